@@ -1,0 +1,74 @@
+# Shared build settings and helpers for every folder of the suite.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Where the suite's data (fonts, device map, demo sound) is staged in the build tree
+# and installed. The ORV base-directory lookup falls back to the installed one.
+set(SUITE_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/orvbase)
+set(SUITE_INSTALL_DATA_DIR ${CMAKE_INSTALL_PREFIX}/share/orvane)
+file(MAKE_DIRECTORY ${SUITE_BUILD_DATA_DIR}/data)
+
+# Compile options for all of the suite's own targets.
+add_library(suite_options INTERFACE)
+target_compile_options(suite_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(SUITE_WARNINGS_AS_ERRORS)
+  target_compile_options(suite_options INTERFACE -Werror)
+endif()
+if(SUITE_SANITIZE)
+  target_compile_options(suite_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# suite_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=value ...])
+# A GoogleTest executable registered with CTest; each test case is its own CTest test.
+function(suite_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(SUITE_FUZZ)
+    return()  # the fuzz build makes fuzzers only
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main suite_options)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(props TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_ENV)
+    list(APPEND props ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# suite_add_fuzzer(NAME name SOURCES ... LIBS ... [SECONDS n] [CORPUS dir])
+# Only with SUITE_FUZZ: a libFuzzer binary, run by CTest for a bounded time with label "fuzz".
+function(suite_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 60)
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${F_NAME})
+  file(MAKE_DIRECTORY ${corpus})
+  set(seed_args)
+  if(F_CORPUS)
+    list(APPEND seed_args ${F_CORPUS})
+  endif()
+  add_test(NAME ${F_NAME}
+    COMMAND ${F_NAME} -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus} ${seed_args})
+  set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# suite_add_benchmark(NAME name SOURCES ... LIBS ...): a Google Benchmark binary in bin/ as bench_<name>.
+function(suite_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(bench_${B_NAME} ${B_SOURCES})
+  target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark suite_options)
+endfunction()
