@@ -1,0 +1,53 @@
+#pragma once
+// Choice of sound backend, the file device's test clock, and process-wide sound counters.
+//
+// Environment, read at every WaveIn/WaveOut open:
+//   SUITE_SOUND        portaudio | file | none. Unset: portaudio when PortAudio has a default
+//                      device for the direction asked, else file. "none" makes every open fail.
+//   SUITE_SOUND_IN     WAV file the file device captures from, looping (converted to the format
+//                      opened). Unset: $ORVBASE/data/demo/demo.wav; when that is missing or
+//                      unreadable, a built-in synthesised tone.
+//   SUITE_SOUND_OUT    WAV file that file-device replay writes (rewritten at each open, the header
+//                      completed as data arrives). Unset: replay plays into nothing.
+//   SUITE_SOUND_CLOCK  real (default): the file device runs at real-time pace on its own thread;
+//                      manual: it moves only when soundTestClock().advance() is called.
+//
+// PortAudio uses callback streams only; its library is initialised on first use with ALSA's and
+// JACK's messages on standard error silenced.
+
+#include <cstdint>
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+enum class SoundBackend { PortAudio, File, None };
+
+// The backend an open in this direction would use now (reads the environment).
+SoundBackend soundBackendFor(bool capture);
+const char* soundBackendName(SoundBackend backend);
+
+// The manual clock of the file device (SUITE_SOUND_CLOCK=manual). advance(frames) moves every
+// open file device on by that many frames of its own rate, on the calling thread: capture fills
+// and completes buffers, replay consumes and completes them, and the completions are posted or
+// called before advance returns. Tests then pump the event loop to receive posted ones.
+class SoundTestClock {
+public:
+    void advance(std::uint64_t frames);
+};
+SoundTestClock& soundTestClock();
+
+// Live capture completions made so far by every WaveIn of the process (handed-back ones are not
+// counted). The hook, when set, is called with the new count from the thread that made the
+// completion, just before it is delivered; keep it short and thread-safe. Pass null to remove.
+std::uint64_t captureCompletionCount();
+using CaptureCompletionHook = void (*)(std::uint64_t count);
+void setCaptureCompletionHook(CaptureCompletionHook hook);
+
+// Plays 16-bit interleaved samples on the default output and returns when they have been played
+// (from any thread; no event loop needed). count is the number of 16-bit values (frames x
+// channels).
+enum class BlockingPlayResult { Played, Unsupported, OpenFailed };
+BlockingPlayResult playBlocking(const std::int16_t* samples, std::size_t count, int rate, int channels);
+
+}  // namespace platform
