@@ -1,0 +1,105 @@
+#include "transfer.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace fennick {
+
+namespace {
+
+// The system error number of the last failed socket call (named after the replay host's side).
+int WSAGetLastError() { return errno; }
+
+// By name first, then as a dotted IPv4 address.
+bool resolvehost(const std::string& host, in_addr& address)
+{
+    if (const hostent* entry = gethostbyname(host.c_str());
+        entry != nullptr && entry->h_addrtype == AF_INET && entry->h_addr_list[0] != nullptr) {
+        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
+        return true;
+    }
+    return inet_aton(host.c_str(), &address) != 0;
+}
+
+}  // namespace
+
+int replayport()
+{
+    const servent* service = getservbyname("finger", "tcp");
+    return service != nullptr ? ntohs(static_cast<uint16_t>(service->s_port)) : 0;
+}
+
+long sendblock(int socket, const unsigned char* bytes, std::size_t length)
+{
+    std::size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = send(socket, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? static_cast<long>(n) : -1;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(sent);
+}
+
+int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+
+    in_addr address{};
+    if (!resolvehost(host, address)) {
+        std::fprintf(stderr, "unknown host: '%s'\n", host.c_str());
+        return 1;
+    }
+    if (port == 0) {
+        port = replayport();
+        if (port == 0) {
+            std::fprintf(stderr, "finger: unknown service\n");
+            return 1;
+        }
+    }
+
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) {
+        std::fprintf(stderr, "socket error %d\n", WSAGetLastError());
+        return 1;
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(static_cast<uint16_t>(port));
+    peer.sin_addr = address;
+    if (connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+        std::fprintf(stderr, "connect error %d\n", WSAGetLastError());
+        close(sock);
+        return 1;
+    }
+
+    // fread fills the buffer up to end of input, so only the last block can be short (or odd).
+    unsigned char data[kBlockDataBytes];
+    for (;;) {
+        const std::size_t count = std::fread(data, 1, sizeof data, input);
+        if (count == 0) {
+            break;
+        }
+        const auto wire = encodeblock(fillblock(data, count, format));
+        if (sendblock(sock, wire.data(), wire.size()) != static_cast<long>(wire.size())) {
+            std::fprintf(stderr, "socket write error\n");
+            close(sock);
+            return 1;
+        }
+    }
+    close(sock);
+    return 0;
+}
+
+}  // namespace fennick

@@ -1,0 +1,25 @@
+#pragma once
+// Sending a raw sample stream to the replay host over TCP, one block per 4000 input bytes.
+//
+// Lifecycle: the command line (fennick.cpp) calls process() once per run; it connects, sends
+// every block in input order and closes the connection. Messages for network failures go to
+// standard error; process() returns 0 after a complete transfer and 1 after a failure.
+
+#include "block.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace fennick {
+
+// The port of the "finger" service over TCP, where replay hosts listen; 0 when it is unknown.
+int replayport();
+
+// `port` 0 means the replay port of the services database; tests pass a port of their own.
+int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port = 0);
+
+// Sends all `length` bytes; the result is `length`, or the negative result of the failing send.
+long sendblock(int socket, const unsigned char* bytes, std::size_t length);
+
+}  // namespace fennick

@@ -1,0 +1,95 @@
+#include "replayhost.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace fennicktest {
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+constexpr std::size_t kMaxRecorded = 64u << 20;
+
+int boundLoopbackSocket(int& port)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot bind a loopback socket");
+    }
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, kWaitMs) == 1;
+}
+
+}  // namespace
+
+ReplayHostStandIn::ReplayHostStandIn(Mode mode) : mode_(mode)
+{
+    listener_ = boundLoopbackSocket(port_);
+    listen(listener_, 1);
+    thread_ = std::thread([this] { serve(); });
+}
+
+ReplayHostStandIn::~ReplayHostStandIn()
+{
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    close(listener_);
+}
+
+std::string ReplayHostStandIn::received()
+{
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    return bytes_;
+}
+
+void ReplayHostStandIn::serve()
+{
+    if (!readable(listener_)) {
+        return;
+    }
+    const int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) {
+        return;
+    }
+    accepted_ = true;
+    char chunk[65536];
+    while (bytes_.size() < kMaxRecorded && readable(connection)) {
+        const ssize_t n = read(connection, chunk, sizeof chunk);
+        if (n <= 0) {
+            break;
+        }
+        bytes_.append(chunk, static_cast<std::size_t>(n));
+        if (mode_ == Mode::ResetAfterFirstBytes) {
+            linger abort{1, 0};  // close with a reset, as a host that dies mid-transfer
+            setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            break;
+        }
+    }
+    close(connection);
+}
+
+RefusingPort::RefusingPort() { socket_ = boundLoopbackSocket(port_); }
+
+RefusingPort::~RefusingPort() { close(socket_); }
+
+}  // namespace fennicktest

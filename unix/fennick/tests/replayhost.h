@@ -1,0 +1,49 @@
+#pragma once
+// A stand-in replay host for the tests: listens on 127.0.0.1 at an ephemeral port, accepts one
+// connection on its own thread and records every byte until the client closes.
+//
+// Lifecycle: construct (listening at once), run the client against port(), then received()
+// joins the thread and returns the bytes. Every wait is bounded (a few seconds) so a faulty
+// client cannot hang the tests.
+
+#include <string>
+#include <thread>
+
+namespace fennicktest {
+
+class ReplayHostStandIn {
+public:
+    enum class Mode { Record, ResetAfterFirstBytes };
+
+    explicit ReplayHostStandIn(Mode mode = Mode::Record);
+    ~ReplayHostStandIn();
+
+    int port() const { return port_; }
+    // Joins the connection thread; the bytes received and whether a connection was accepted.
+    std::string received();
+    bool accepted() const { return accepted_; }
+
+private:
+    void serve();
+
+    Mode mode_;
+    int listener_ = -1;
+    int port_ = 0;
+    bool accepted_ = false;
+    std::string bytes_;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 that is bound but not listening, so connecting to it is refused.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace fennicktest
