@@ -66,6 +66,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    WavFormat format_;
     std::uint64_t dataBytes_ = 0;
 };
 
