@@ -1,0 +1,197 @@
+#include "analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "signals.h"
+
+namespace brisko {
+namespace {
+
+Settings settingsFor(int type, int rate, int size, int preEmp = 1) {
+  Settings s;
+  s.DType = type;
+  s.SampleRate = rate;
+  s.FFTSize = size;
+  s.PreEmp = preEmp;
+  return s;
+}
+
+// Runs the analysis `times` over the same buffer, as successive captured buffers would.
+void runTimes(Analysis& a, const std::vector<std::int16_t>& samples, const Settings& s, int times = 12) {
+  for (int i = 0; i < times; ++i) a.run(samples.data(), s);
+}
+
+double readoutHz(const Readout& r) { return std::atof(r.frequency.c_str()); }
+
+TEST(BriskoAnalysis, SpectraPutATonePeakOnItsFrequencyWithinOneBin) {
+  struct Case { int type, rate, size, preEmp; double hz; };
+  const Case cases[] = {
+      {Spectrum, 11025, 1024, 1, 1000},     {Spectrum, 8000, 128, 0, 1234.5},
+      {Spectrum, 44100, 16384, 1, 3001.7},  {Spectrum, 22050, 2048, 0, 440},
+      // The liftered spectrum is broad; these tones lie away from the DC end of the spectrum.
+      {SmoothedSpectrum, 11025, 1024, 1, 128 * 11025 / 1024.0}, {SmoothedSpectrum, 8000, 128, 0, 2518.75},
+      {SmoothedSpectrum, 44100, 8192, 1, 5515.9}, {SmoothedSpectrum, 44100, 1024, 0, 13230},
+  };
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(c.type, c.rate, c.size, c.preEmp);
+    Analysis a;
+    runTimes(a, test::toneSamples(c.hz, c.rate, c.size), s);
+    const double bin = double(c.rate) / c.size;
+    const Readout r = a.peakReadout(s);
+    EXPECT_NEAR(readoutHz(r), c.hz, bin) << c.type << " " << c.rate << " " << c.size << " " << r.frequency;
+    EXPECT_NEAR(a.peakIndex() * bin, c.hz, bin);
+    EXPECT_EQ(r.level.substr(r.level.size() - 2), "dB");
+  }
+}
+
+TEST(BriskoAnalysis, FilterbanksLightTheBandThatHoldsTheTone) {
+  struct Case { int type, rate, size, band; };
+  const Case cases[] = {
+      {Filterbank, 11025, 1024, 3},  {Filterbank, 8000, 128, 10},  {Filterbank, 44100, 16384, 15},
+      {AuditoryFilterbank, 11025, 1024, 2}, {AuditoryFilterbank, 8000, 512, 8},
+      {AuditoryFilterbank, 44100, 4096, 14}, {AuditoryFilterbank, 22050, 2048, 0},
+  };
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(c.type, c.rate, c.size);
+    const int half = c.size / 2;
+    const Bands bands = c.type == Filterbank ? linearBands(half) : auditoryBands(half, c.rate);
+    const double hz = binHz(s, bands[c.band].ctr);
+    Analysis a;
+    runTimes(a, test::toneSamples(hz, c.rate, c.size), s);
+    EXPECT_EQ(a.peakBand(), c.band) << c.type << " " << c.rate << " " << hz;
+    EXPECT_EQ(a.peakIndex(), bands[c.band].ctr);
+    EXPECT_DOUBLE_EQ(a.peakValue(), a.bandLevels()[c.band]);
+    EXPECT_NEAR(readoutHz(a.peakReadout(s)), hz, 0.06);
+  }
+}
+
+TEST(BriskoAnalysis, FilterbankBandsFollowTheirScales) {
+  const Bands linear = linearBands(512);
+  EXPECT_EQ(linear[0].lo, 0);
+  EXPECT_EQ(linear[15].hi, 511);  // the top band ends at the last bin
+  for (int j = 1; j < kBandCount; ++j) EXPECT_GT(linear[j].ctr, linear[j - 1].ctr);
+  // Auditory bands from 100 Hz to half the rate: the first starts at the bin of 100 Hz and the
+  // bands widen with frequency.
+  const Bands erb = auditoryBands(512, 8000);
+  EXPECT_EQ(erb[0].lo, static_cast<int>(100.0 * 512 / 4000 + 1e-6));
+  EXPECT_GE(erb[15].hi, 500);
+  EXPECT_GT(erb[15].hi - erb[15].lo, 4 * (erb[1].hi - erb[1].lo));
+}
+
+TEST(BriskoAnalysis, CepstrumGivesThePulseRate) {
+  struct Case { int rate, size; double hz; };
+  const Case cases[] = {{8000, 1024, 125}, {8000, 2048, 100}, {11025, 1024, 250}, {44100, 2048, 441},
+                        {16000, 1024, 200}, {22050, 4096, 150}};
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(Cepstrum, c.rate, c.size);
+    Analysis a;
+    runTimes(a, test::pulseTrain(c.hz, c.rate, c.size), s);
+    ASSERT_TRUE(a.pitchFound());
+    const int period = static_cast<int>(std::lround(c.rate / c.hz));
+    EXPECT_NEAR(a.peakIndex(), period, 1) << c.rate << " " << c.hz;
+    EXPECT_NEAR(readoutHz(a.peakReadout(s)), c.hz, c.hz / period + 0.1);
+    EXPECT_EQ(a.peakValue(), s.DBRange);  // the scale top of the cepstrum
+  }
+}
+
+TEST(BriskoAnalysis, CepstrumSearchesTwoToTwentyMilliseconds) {
+  // At 11025 Hz the window is quefrency 22 .. 219: a pulse every 10 samples (1102.5 Hz) is outside
+  // it, so the peak is not at 10.
+  const Settings s = settingsFor(Cepstrum, 11025, 1024);
+  Analysis a;
+  runTimes(a, test::pulseTrain(1102.5, 11025, 1024), s);
+  EXPECT_GE(a.peakIndex(), 22);
+  EXPECT_LT(a.peakIndex(), 220);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(a.smoothed()[k], 0.0);
+}
+
+TEST(BriskoAnalysis, CepstrumWithAnEmptyPitchWindowHasNoFrequency) {
+  // 128 points at 44100 Hz: quefrencies reach 63, the window starts at 88.
+  const Settings s = settingsFor(Cepstrum, 44100, 128);
+  Analysis a;
+  runTimes(a, test::pulseTrain(200, 44100, 128), s, 2);
+  EXPECT_FALSE(a.pitchFound());
+  EXPECT_EQ(a.peakReadout(s).frequency, "");
+}
+
+TEST(BriskoAnalysis, SilenceSettlesAtMinus50dBWithThePeakInBinZero) {
+  const Settings s = settingsFor(Spectrum, 11025, 1024);
+  const std::vector<std::int16_t> silence(1024, 1234);  // all samples equal: nothing after the mean
+  Analysis a;
+  a.run(silence.data(), s);
+  EXPECT_EQ(a.peakIndex(), 0);
+  EXPECT_EQ(a.peakReadout(s).frequency, "    0.0Hz");
+  EXPECT_EQ(a.peakReadout(s).level, "-10.0dB");  // 20 % of the way from 0 to -50
+  a.run(silence.data(), s);
+  EXPECT_EQ(a.peakReadout(s).level, "-18.0dB");
+  runTimes(a, silence, s, 200);
+  for (int k = 0; k < 512; ++k) ASSERT_NEAR(a.smoothed()[k], -50, 1e-9);
+  EXPECT_EQ(a.peakReadout(s).level, "-50.0dB");
+}
+
+TEST(BriskoAnalysis, ResetStartsTheSmoothingAfresh) {
+  const Settings s = settingsFor(Spectrum, 8000, 256);
+  const auto tone = test::toneSamples(1000, 8000, 256);
+  Analysis a;
+  a.run(tone.data(), s);
+  const double first = a.peakValue();
+  runTimes(a, tone, s, 40);
+  EXPECT_GT(a.peakValue(), first * 4);
+  a.reset();
+  EXPECT_EQ(a.peakValue(), 0);
+  EXPECT_EQ(a.peakIndex(), 0);
+  for (int k = 0; k < 128; ++k) ASSERT_EQ(a.smoothed()[k], 0.0);
+  a.run(tone.data(), s);
+  EXPECT_DOUBLE_EQ(a.peakValue(), first);
+}
+
+TEST(BriskoAnalysis, AnalysesTheRightChannelOnlyWhenAskedTo) {
+  Settings s;
+  EXPECT_FALSE(s.analysesRight());
+  s.Channels = ChannelBoth;
+  EXPECT_FALSE(s.analysesRight());
+  s.Channels = ChannelRight;
+  EXPECT_TRUE(s.analysesRight());
+}
+
+TEST(BriskoAnalysis, MouseReadouts) {
+  const auto tone = test::toneSamples(1000, 8000, 1024);
+  struct Case { int type; int mouseX; const char* frequency; };
+  // Pane 512 wide over 512 bins at 8000 Hz / 1024: column x is bin x, 7.8125 Hz per bin.
+  const Case cases[] = {
+      {Spectrum, 128, "1000.0Hz"},
+      {SmoothedSpectrum, 64, " 500.0Hz"},
+      {Cepstrum, 80, " 100.0Hz"},   // 8000 / 80
+      {Cepstrum, 0, ""},             // quefrency 0 has no frequency
+      {Filterbank, 256, "2000.0Hz"},
+      {AuditoryFilterbank, 100, ""},
+      {Spectrum, 512, "1000.0Hz"},  // the right edge is outside: the peak (bin 128)
+      {Spectrum, -1, "1000.0Hz"},
+  };
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(c.type, 8000, 1024);
+    Analysis a;
+    runTimes(a, tone, s);
+    const Readout r = a.mouseReadout(c.mouseX, 512, s);
+    EXPECT_EQ(r.frequency, c.frequency) << c.type << " at " << c.mouseX;
+    if (c.type == AuditoryFilterbank) {
+      EXPECT_EQ(r.level, "");
+    }
+  }
+  // The filterbank's level is the level of the bar under the mouse.
+  const Settings s = settingsFor(Filterbank, 8000, 1024);
+  Analysis a;
+  runTimes(a, tone, s);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%4.1fdB", a.bandLevels()[5]);
+  EXPECT_EQ(a.mouseReadout(5 * 32 + 3, 512, s).level, expected);
+  std::snprintf(expected, sizeof expected, "%4.1fdB", a.bandLevels()[a.peakBand()]);
+  EXPECT_EQ(a.mouseReadout(600, 512, s).level, expected);
+}
+
+}  // namespace
+}  // namespace brisko
