@@ -1,0 +1,94 @@
+#include "signalmath/complexfft.h"
+
+#include "directdft.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <vector>
+
+namespace signalmath {
+namespace {
+
+using namespace signalmath::testing;
+
+std::vector<std::complex<double>> asComplex(const std::vector<float>& interleaved)
+{
+    std::vector<std::complex<double>> x(interleaved.size() / 2);
+    for (std::size_t k = 0; k < x.size(); ++k)
+        x[k] = {interleaved[2 * k], interleaved[2 * k + 1]};
+    return x;
+}
+
+// Reference values: random data at every power of two, both kernel signs, against the DFT
+// summed directly in double precision (no scaling, kernel exp(sign 2 pi i j k / n)).
+TEST(ComplexFft, MatchesDirectDftAtEveryPowerOfTwo)
+{
+    for (int sign : {1, -1}) {
+        for (int n = 1; n <= 16384; n *= 2) {
+            SCOPED_TRACE(::testing::Message() << "n = " << n << ", sign = " << sign);
+            std::vector<float> values = randomFloats(2 * static_cast<std::size_t>(n), 1000u + n);
+            const std::vector<std::size_t> bins = binsToCheck(n);
+            const auto expected = directDft(asComplex(values), sign, bins);
+            const double allowed = singlePrecisionTolerance(n) * l2Norm(values);
+
+            ComplexFft(values.data(), n, sign);
+
+            double worst = 0.0;
+            for (std::size_t b = 0; b < bins.size(); ++b) {
+                const std::complex<double> got(values[2 * bins[b]], values[2 * bins[b] + 1]);
+                worst = std::max(worst, std::abs(got - expected[b]));
+            }
+            EXPECT_LE(worst, allowed);
+        }
+    }
+}
+
+TEST(ComplexFft, ForwardThenInverseGivesNTimesTheInput)
+{
+    for (int n : {2, 8, 512, 4096}) {
+        SCOPED_TRACE(n);
+        const std::vector<float> original = randomFloats(2 * static_cast<std::size_t>(n), 7u);
+        std::vector<float> values = original;
+        ComplexFft(values.data(), n, 1);
+        ComplexFft(values.data(), n, -1);
+        const double allowed = 2.0 * singlePrecisionTolerance(n) * l2Norm(original) * n;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            ASSERT_NEAR(values[i], n * original[i], allowed) << "value " << i;
+    }
+}
+
+TEST(ComplexFft, SinglePointIsLeftUnchanged)
+{
+    for (int sign : {1, -1}) {
+        float point[2] = {0.25f, -3.5f};
+        ComplexFft(point, 1, sign);
+        EXPECT_EQ(point[0], 0.25f);
+        EXPECT_EQ(point[1], -3.5f);
+    }
+}
+
+// Zero input: the transform of silence is exactly silence.
+TEST(ComplexFft, ZeroInputGivesZeroOutput)
+{
+    std::vector<float> values(2 * 1024, 0.0f);
+    ComplexFft(values.data(), 1024, 1);
+    for (float v : values)
+        ASSERT_EQ(v, 0.0f);
+}
+
+// The kernel sign shows in a unit impulse at point 1: X_k = exp(sign 2 pi i k / n).
+TEST(ComplexFft, KernelSignOfAnImpulse)
+{
+    constexpr int n = 8;
+    for (int sign : {1, -1}) {
+        std::vector<float> values(2 * n, 0.0f);
+        values[2] = 1.0f;
+        ComplexFft(values.data(), n, sign);
+        EXPECT_NEAR(values[2 * 2], 0.0, 1e-6);           // X_2 = exp(sign i pi / 2)
+        EXPECT_NEAR(values[2 * 2 + 1], sign * 1.0, 1e-6);
+    }
+}
+
+}  // namespace
+}  // namespace signalmath
