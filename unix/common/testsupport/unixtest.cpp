@@ -38,6 +38,7 @@ ScratchDir::~ScratchDir()
 std::string ScratchDir::write(const std::string& name, const std::string& bytes, bool executable) const
 {
     const std::string target = file(name);
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path());
     {
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         out << bytes;

@@ -1,0 +1,77 @@
+#include "commandline.h"
+
+#include "morvik/morvik.h"
+#include "unixcommon/fatal.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace morvik {
+
+namespace {
+
+constexpr const char* kOptions = "Isn:vA:B:C:D:E:F:G:H:J:K:L:M:N:O:P:Q:R:S:T:U:V:W:X:Y:Z:";
+constexpr const char* kVersion = "1.1";
+
+bool parseNumber(const char* text, int& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+}  // namespace
+
+int morvikmain(int argc, char** argv)
+{
+    bool bad = false;
+    optind = 0;  // a full reset of the parser
+    for (int c; (c = getopt(argc, argv, kOptions)) != -1;) {
+        if (c == 'I') {
+            std::fprintf(stderr, "%s: MORVIK run-time program V%s\n", "morvik", kVersion);
+            return 0;
+        }
+        if (c == 's') {
+            synthsave = 1;
+        } else if (c == 'v') {
+            verbose = 1;
+        } else if (c == 'n') {
+            bad = bad || !parseNumber(optarg, synthnum);
+        } else if (c >= 'A' && c <= 'Z') {
+            letpar[c - 'A'] = optarg;
+        } else {
+            bad = true;
+        }
+    }
+    if (bad) {
+        error("usage: %s (-I) (-n num) (-s output.syn) (-v)", "morvik");
+    }
+    if (optind < argc) {
+        const char* name = argv[optind];
+        if (std::strlen(name) >= sizeof filename) {
+            error("output file name longer than %zu characters: '%.40s...'", sizeof filename - 1, name);
+        }
+        std::strcpy(filename, name);
+    } else if (synthsave) {
+        error("no output file specified");
+    }
+    if (synthsave) {
+        unlink(filename);  // the file receives only this run's syntheses
+    }
+    _abstime = 0;
+    SYNTH(letpar);
+    _morvikflush();
+    return 0;
+}
+
+}  // namespace morvik
