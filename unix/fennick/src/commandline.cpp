@@ -1,14 +1,13 @@
 #include "commandline.h"
 
 #include "transfer.h"
+#include "unixcommon/decimal.h"
 #include "unixcommon/fatal.h"
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace fennick {
@@ -18,13 +17,11 @@ namespace {
 constexpr const char* kUsage = "usage: %s (-h hostname) (-r rate) (-c chan) (-s) (rawfile)";
 constexpr const char* kVersion = "1.0";
 
-// A whole positive decimal number that fits 32 bits; false for anything else.
+// A positive decimal count that fits the block header.
 bool parsecount(const char* text, int32_t& value)
 {
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || parsed <= 0 || parsed > INT32_MAX) {
+    long parsed = 0;
+    if (!unixcommon::parsedecimal(text, 1, INT32_MAX, parsed)) {
         return false;
     }
     value = static_cast<int32_t>(parsed);
@@ -66,10 +63,10 @@ int runfennick(int argc, char** argv, std::FILE* standardInput, int port)
             std::fprintf(stderr, "%s: Win32 Audio Replay Client Vs%s\n", "fennick", kVersion);
             return 0;
         case 'r':
-            bad = bad || !parsecount(optarg, format.srate);
+            bad = !parsecount(optarg, format.srate) || bad;
             break;
         case 'c':
-            bad = bad || !parsecount(optarg, format.nchan);
+            bad = !parsecount(optarg, format.nchan) || bad;
             break;
         case 'h':
             host = optarg;

@@ -99,6 +99,11 @@ int process(const std::string& host, std::FILE* input, const StreamFormat& forma
         }
     }
     close(sock);
+    // An input that fails part-way has not been sent whole.
+    if (std::ferror(input) != 0) {
+        std::fprintf(stderr, "input read error\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -176,6 +176,17 @@ TEST(FennickNetworkFailure, HostThatDropsTheConnectionIsAWriteError)
     EXPECT_TRUE(host.accepted());
 }
 
+TEST(FennickNetworkFailure, UnreadableInputIsAFailedTransfer)
+{
+    unixtest::ScratchDir dir;  // a directory opens as a file but cannot be read
+    ReplayHostStandIn host;
+    testing::internal::CaptureStderr();
+    const int result = run({"-h", "127.0.0.1", dir.path()}, host.port());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "input read error\n");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(host.received(), "");
+}
+
 struct FatalCase {
     const char* name;
     std::vector<std::string> args;

@@ -1,14 +1,13 @@
 #include "commandline.h"
 
 #include "morvik/morvik.h"
+#include "unixcommon/decimal.h"
 #include "unixcommon/fatal.h"
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace morvik {
@@ -17,18 +16,6 @@ namespace {
 
 constexpr const char* kOptions = "Isn:vA:B:C:D:E:F:G:H:J:K:L:M:N:O:P:Q:R:S:T:U:V:W:X:Y:Z:";
 constexpr const char* kVersion = "1.1";
-
-bool parseNumber(const char* text, int& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) {
-        return false;
-    }
-    value = static_cast<int>(parsed);
-    return true;
-}
 
 }  // namespace
 
@@ -46,7 +33,12 @@ int morvikmain(int argc, char** argv)
         } else if (c == 'v') {
             verbose = 1;
         } else if (c == 'n') {
-            bad = bad || !parseNumber(optarg, synthnum);
+            long number = 0;
+            if (unixcommon::parsedecimal(optarg, INT_MIN, INT_MAX, number)) {
+                synthnum = static_cast<int>(number);
+            } else {
+                bad = true;
+            }
         } else if (c >= 'A' && c <= 'Z') {
             letpar[c - 'A'] = optarg;
         } else {

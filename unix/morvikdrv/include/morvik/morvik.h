@@ -8,7 +8,10 @@
  * SAVE/RESTORE stack (push, pop), output a finished synthesis with _morvikflush() and start
  * the next one with _clearsynth(). Each output is a table with a line every 5 ms, piped to a
  * newly started `voxtract` or, with -s, appended to the parameter file. Every failure is
- * fatal: a message on standard error and exit status 1. */
+ * fatal: a message on standard error and exit status 1.
+ *
+ * A rule program is built by linking its SYNTH with the `morvikdrv` library, which brings main;
+ * `morvikdrv_runtime` is the same library without main. */
 
 #include <stdint.h>
 #include <stdio.h>
@@ -51,11 +54,18 @@ extern const char* const symb[MORVIK_NPARAM]; /* parameter names */
 void push(int32_t val);
 int32_t pop(void);
 
-/* Sets (or, with v = -1 and i = -1, reads) parameter p at time t; see the library's notes. */
+/* The breakpoint of parameter p (0..47) at t ms (0..120000), made when missing: its value
+ * becomes v (0..32767) and its interpolation i (0..2); -1 for either leaves that one alone.
+ * The result is the breakpoint's value before the call. v = -1 with i = -1 only reads the
+ * track's value at t; v = -2 does nothing and gives back p. Arguments out of range are fatal. */
 int32_t _setval(int32_t p, int32_t v, int32_t i, int32_t t);
+/* Sets the length of the synthesis (0..119999 ms, shorter or longer); other values are ignored. */
 void _maxlength(int32_t t);
+/* Empties the tracks for the next synthesis (also _abstime and the length). */
 void _clearsynth(void);
+/* Outputs the current synthesis when anything changed since the last output (see -n). */
 void _morvikflush(void);
+/* Writes the table's header line ("* Time" and the 48 names). */
 void header(FILE* out);
 
 #ifdef __cplusplus
