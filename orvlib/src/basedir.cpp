@@ -1,0 +1,90 @@
+// The installation's base directory and the database-id counter file beneath it.
+#include "orvlib/config.h"
+#include "orvlib/files.h"
+#include "platform/machinekeys.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+#ifndef ORV_DEFAULT_BASEDIR
+#define ORV_DEFAULT_BASEDIR "/usr/local/share/orvane"
+#endif
+
+namespace orv {
+
+namespace {
+
+const char kVersionsKey[] = "SOFTWARE\\ORV\\ORV";
+
+// The "BaseDir" of the highest-numbered version subkey (numbers above 0; the first of equals).
+std::optional<std::string> fromMachineKeys() {
+  std::string best;
+  double bestnum = 0;
+  for (const std::string& name : platform::machineSubkeys(kVersionsKey)) {
+    if (name.size() > 255) continue;
+    double num = std::strtod(name.c_str(), nullptr);
+    if (num > bestnum) {
+      bestnum = num;
+      best = name;
+    }
+  }
+  if (best.empty()) return std::nullopt;
+  std::optional<std::string> value = platform::machineValue(std::string(kVersionsKey) + "\\" + best, "BaseDir");
+  if (value && value->size() > 255) value->resize(255);
+  return value;
+}
+
+std::optional<std::string> fromEnvironment() {
+  const char* env = std::getenv("ORVBASE");
+  if (!env) return std::nullopt;
+  return std::string(env);
+}
+
+}  // namespace
+
+std::string orvbasedir() {
+  const bool envfirst = orvgetconfig().basedirenvfirst;
+  if (envfirst)
+    if (auto env = fromEnvironment()) return *env;
+  if (auto keys = fromMachineKeys()) return *keys;
+  if (!envfirst)
+    if (auto env = fromEnvironment()) return *env;
+  return ORV_DEFAULT_BASEDIR;
+}
+
+int orvnextdbid(file_id& id) {
+  const std::string path = orvbasedir() + "/dbase.id";
+  std::memset(id.site, 0, sizeof id.site);
+  std::memcpy(id.site, "ORV", 3);
+  id.num = 1;
+  if (std::FILE* f = std::fopen(path.c_str(), "r+")) {
+    char site[4] = {};
+    int num = 0;
+    // A counter file that does not parse is treated as absent: it restarts at ("ORV", 1).
+    if (std::fscanf(f, "%3s%d", site, &num) == 2 && num < 0x7fffffff) {
+      std::memcpy(id.site, site, sizeof site);
+      id.num = num;
+    }
+    std::rewind(f);
+    std::fprintf(f, "%s %d\n", orvgettext(id.site).c_str(), id.num + 1);
+    std::fflush(f);
+    // The new text can be shorter than a garbled old one: cut what is left behind it.
+    long end = std::ftell(f);
+    if (end > 0) {
+      int cut = ::ftruncate(::fileno(f), end);
+      (void)cut;  // a longer leftover only follows the newline; the next read stops before it
+    }
+    std::fclose(f);
+    return 0;
+  }
+  if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fprintf(f, "ORV 2\n");
+    std::fclose(f);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace orv

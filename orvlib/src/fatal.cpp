@@ -1,0 +1,37 @@
+// The library's fatal-error routine.
+#include "internal.h"
+#include "orvlib/config.h"
+#include "platform/fatal.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace orv {
+
+std::string progname = "orv";
+
+void error(const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  std::string text = progname + ": " + message;
+  if (text.size() > 1023) text.resize(1023);
+  platform::reportFatal("ORV fatal error", text.c_str());
+
+  // Unfinished new items (and a rewritten file under way) must not outlive the program.
+  for (int fd = 0; fd < detail::slotlimit(); ++fd) {
+    orvdata* rec = orvrecord(fd);
+    if (!rec || rec->mode != ORV_MODE_CHANNEL) continue;
+    if (rec->osfd >= 0) ::close(rec->osfd);
+    rec->osfd = -1;
+    ::unlink(rec->ofilename.c_str());
+  }
+  if (auto exitfn = orvgetconfig().fatalexit) exitfn(1);
+  std::exit(1);
+}
+
+}  // namespace orv

@@ -1,0 +1,254 @@
+// Merging new-item channels into their data file: append, or rewrite and replace.
+#include "internal.h"
+#include "orvlib/config.h"
+#include "orvlib/search.h"
+#include "orvlib/update.h"
+
+#include <array>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace orv {
+
+namespace {
+
+constexpr size_t kCopyBlock = 16384;
+
+struct Pending {
+  int fd;
+  int type;
+  std::string history;
+  std::unordered_set<std::string> cites;  // texts of its history where a citation can stand
+};
+
+std::vector<Pending> g_pending;
+
+// What the first pass learns about the items of the data file.
+struct Survey {
+  std::array<int64_t, ORV_NUM_TYPES + 1> highest{};
+  std::vector<int> citations;  // per item, in file order
+  int replacements = 0;
+};
+
+int64_t absType(int32_t datatype) { return datatype < 0 ? -int64_t(datatype) : datatype; }
+bool knownType(int64_t type) { return type >= 1 && type <= ORV_NUM_TYPES; }
+
+// Copies n bytes between positions of two OS files.
+bool copyRange(int from, int64_t frompos, int to, int64_t topos, int64_t n) {
+  char block[kCopyBlock];
+  while (n > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(n, sizeof block));
+    int64_t got = detail::readat(from, block, want, frompos);
+    if (got <= 0) return false;
+    if (detail::writeat(to, block, static_cast<size_t>(got), topos) != got) return false;
+    frompos += got;
+    topos += got;
+    n -= got;
+  }
+  return true;
+}
+
+bool survey(const std::string& path, Survey& s) {
+  int dfd = orvopenfile(path, "r", nullptr);
+  if (dfd < 0) return false;
+  std::unordered_map<std::string, std::vector<int>> earlier;  // reference text -> items
+  item_header h;
+  for (int k = 0; orvnextitem(dfd, &h); ++k) {
+    if (k == ORV_MAX_ITEMS) error("orvupdate: (%d) more than %d items", k, ORV_MAX_ITEMS);
+    const int64_t type = absType(h.datatype);
+    const std::string ref = orvitemref(type, h.subtype);
+    const std::string history = orvgettext(h.history);
+    for (const std::string& text : orvcitedtexts(history))
+      if (auto it = earlier.find(text); it != earlier.end())
+        for (int j : it->second) ++s.citations[j];
+    int cited = 0;
+    for (const Pending& p : g_pending) {
+      if (p.type == type && p.history == history) ++s.replacements;
+      if (p.cites.count(ref)) ++cited;
+    }
+    s.citations.push_back(cited);
+    if (knownType(type) && h.subtype > s.highest[type]) s.highest[type] = h.subtype;
+    earlier[ref].push_back(k);
+  }
+  orvclosefile(dfd);
+  return true;
+}
+
+// Writes the pending items, numbered after the highest of their type, from position `at` on.
+// On failure `message` names what went wrong.
+bool writePending(int out, int64_t at, std::array<int64_t, ORV_NUM_TYPES + 1>& highest, const char*& message) {
+  for (const Pending& p : g_pending) {
+    orvdata* chan = orvrecord(p.fd);
+    message = "write failed on '%s'\n";
+    if (!chan || !knownType(p.type) || highest[p.type] >= INT32_MAX) return false;
+    item_header item = chan->item;
+    item.subtype = static_cast<int32_t>(++highest[p.type]);
+    unsigned char bytes[ORV_HEADER_SIZE];
+    orvencodeitem(item, bytes);
+    if (detail::writeat(out, bytes, sizeof bytes, at) != ORV_HEADER_SIZE) return false;
+    message = "copy failed on '%s'\n";
+    if (!copyRange(chan->osfd, 0, out, at + ORV_HEADER_SIZE, item.length)) return false;
+    at += ORV_HEADER_SIZE + int64_t(item.length);
+  }
+  return true;
+}
+
+int append(const std::string& path, Survey& s) {
+  struct stat st;
+  int out = ::stat(path.c_str(), &st) == 0 ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+  if (out < 0) {
+    detail::updatemessage("could not open '%s'\n", path);
+    orvdropchannels();
+    return 0;
+  }
+  const char* message = nullptr;
+  bool ok = writePending(out, st.st_size, s.highest, message);
+  if (!ok) {
+    // Nothing of a failed append may stay: a header without its data would swallow later items.
+    if (::ftruncate(out, st.st_size) != 0) ok = false;
+  }
+  if (::close(out) != 0 && ok) {
+    message = "write failed on '%s'\n";
+    ok = false;
+  }
+  orvdropchannels();
+  if (!ok) detail::updatemessage(message, path);
+  return ok ? 1 : 0;
+}
+
+bool matchesPending(const item_header& h) {
+  const std::string history = orvgettext(h.history);
+  for (const Pending& p : g_pending)
+    if (p.type == h.datatype && p.history == history) return true;
+  return false;
+}
+
+// Copies the data file into `out` without the replaced items (blanked where cited); false on a
+// short read or write.
+bool copyRemaining(int in, int out, Survey& s, int64_t& at) {
+  unsigned char raw[ORV_HEADER_SIZE];
+  if (detail::readat(in, raw, sizeof raw, 0) != ORV_HEADER_SIZE ||
+      detail::writeat(out, raw, sizeof raw, 0) != ORV_HEADER_SIZE)
+    return false;
+  s.highest.fill(0);
+  at = ORV_HEADER_SIZE;
+  item_header h;
+  int64_t pos = ORV_HEADER_SIZE;
+  for (size_t k = 0; detail::readitemheader(in, pos, h, raw); ++k) {
+    if (h.length < 0) error("orvnextitem: negative item length found");
+    if (k >= s.citations.size()) return false;  // the file changed under us
+    const int64_t type = absType(h.datatype);
+    const bool matched = matchesPending(h);
+    if (!matched || s.citations[k] > 0) {
+      if (knownType(type) && h.subtype > s.highest[type]) s.highest[type] = h.subtype;
+      if (matched) {  // blanked: the header stays so that citing histories still name it
+        item_header blank = h;
+        blank.datatype = static_cast<int32_t>(-type);
+        blank.length = 0;
+        blank.datapresent = 0;
+        orvencodeitem(blank, raw);  // in the byte order it was stored in
+        if (detail::writeat(out, raw, sizeof raw, at) != ORV_HEADER_SIZE) return false;
+        at += ORV_HEADER_SIZE;
+      } else {
+        if (detail::writeat(out, raw, sizeof raw, at) != ORV_HEADER_SIZE) return false;
+        if (!copyRange(in, pos + ORV_HEADER_SIZE, out, at + ORV_HEADER_SIZE, h.length)) return false;
+        at += ORV_HEADER_SIZE + int64_t(h.length);
+      }
+    }
+    pos += ORV_HEADER_SIZE + int64_t(h.length);
+  }
+  return true;
+}
+
+int rewrite(const std::string& path, Survey& s) {
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int rw = in >= 0 ? orvnewchannel(path, orvrecord(g_pending.front().fd)->item) : -1;
+  // The rewritten file is a channel only so that a fatal error removes it; it is never merged.
+  std::unique_ptr<orvdata> rwrec;
+  auto fail = [&] {
+    if (in >= 0) ::close(in);
+    if (rwrec) {
+      if (rwrec->osfd >= 0) ::close(rwrec->osfd);
+      ::unlink(rwrec->ofilename.c_str());
+    }
+    orvdropchannels();
+    return 0;
+  };
+  if (rw < 0) return fail();
+  orvdata* rwdata = orvrecord(rw);
+  int64_t at = 0;
+  const char* message = nullptr;
+  if (!copyRemaining(in, rwdata->osfd, s, at) || !writePending(rwdata->osfd, at, s.highest, message) ||
+      ::fsync(rwdata->osfd) != 0) {
+    rwrec = detail::releaseslot(rw);
+    return fail();
+  }
+  ::close(in);
+  in = -1;
+  rwrec = detail::releaseslot(rw);
+  int closed = ::close(rwrec->osfd);
+  rwrec->osfd = -1;
+  if (closed != 0) return fail();
+  int result = orvreplacefile(rwrec->ofilename, path);
+  orvdropchannels();
+  return result;
+}
+
+}  // namespace
+
+namespace detail {
+void updatemessage(const char* format, const std::string& path) {
+  if (orvgetconfig().quietupdate) return;
+  std::printf(format, path.c_str());
+  std::fflush(stdout);
+}
+}  // namespace detail
+
+int orvupdate(const std::string& path) {
+  g_pending.clear();
+  for (int fd = 0; fd < detail::slotlimit(); ++fd) {
+    orvdata* rec = orvrecord(fd);
+    if (!rec || rec->mode != ORV_MODE_CHANNEL || rec->filename != path) continue;
+    Pending p{fd, rec->item.datatype, orvgettext(rec->item.history), {}};
+    for (std::string& text : orvcitedtexts(p.history)) p.cites.insert(std::move(text));
+    g_pending.push_back(std::move(p));
+  }
+  if (g_pending.empty()) return 1;
+  Survey s;
+  if (!survey(path, s)) {
+    detail::updatemessage("Could not open '%s'\n", path);
+    orvdropchannels();
+    return 0;
+  }
+  return s.replacements == 0 ? append(path, s) : rewrite(path, s);
+}
+
+void orvdropchannels() {
+  for (const Pending& p : g_pending) {
+    std::unique_ptr<orvdata> rec = detail::releaseslot(p.fd);
+    if (!rec) continue;
+    if (rec->osfd >= 0) ::close(rec->osfd);
+    ::unlink(rec->ofilename.c_str());
+  }
+  g_pending.clear();
+}
+
+int orvcopybytes(int64_t n, int from, int to) {
+  char block[kCopyBlock];
+  while (n > 0) {
+    ssize_t got = ::read(from, block, static_cast<size_t>(std::min<int64_t>(n, sizeof block)));
+    if (got <= 0) return 0;
+    if (!detail::writeall(to, block, static_cast<size_t>(got))) return 0;
+    n -= got;
+  }
+  return 1;
+}
+
+}  // namespace orv
