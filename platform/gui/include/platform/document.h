@@ -63,6 +63,8 @@ public:
     // --- views
     // Calls onUpdate(sender, hint, hintObject) of every view except sender.
     void updateAllViews(View* sender, std::intptr_t hint = 0, void* hintObject = nullptr);
+    // Calls onInitialUpdate() of every view (the framework does this after New and Open).
+    void initialUpdateViews();
     const std::vector<View*>& views() const { return views_; }
     void addView(View* view);
     void removeView(View* view);

@@ -54,6 +54,10 @@ public:
 
     // Checks a value already read from the field against its accepted range (inclusive).
     FieldExchange& range(QWidget* field, long long value, long long min, long long max);
+    FieldExchange& range(QWidget* field, int value, int min, int max)
+    {
+        return range(field, static_cast<long long>(value), static_cast<long long>(min), static_cast<long long>(max));
+    }
     FieldExchange& range(QWidget* field, double value, double min, double max);
     FieldExchange& maxChars(QWidget* field, const QString& value, int max);
 
