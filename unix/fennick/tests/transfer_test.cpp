@@ -2,11 +2,13 @@
 // block, the input paths and the failures of the network.
 
 #include "commandline.h"
+#include "transfer.h"
 #include "replayhost.h"
 #include "unixtest.h"
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -148,6 +150,14 @@ TEST(FennickInput, HostDefaultsToDisplayUpToItsColon)
     unsetenv("DISPLAY");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(host.received(), expectedBlocks(samples(10), 20000, 1, true));
+}
+
+TEST(FennickPort, ReplayHostsListenOnTheFingerPort)
+{
+    if (getservbyname("finger", "tcp") == nullptr) {
+        GTEST_SKIP() << "no services database entry for finger";
+    }
+    EXPECT_EQ(fennick::replayport(), 79);
 }
 
 TEST(FennickNetworkFailure, RefusedConnectionIsReportedWithStatusOne)
