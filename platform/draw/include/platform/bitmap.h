@@ -24,7 +24,7 @@ QImage makeIndexedImage(int width, int height, std::span<const Color> palette);
 // An 8-bit image from caller-held bytes: `height` rows of `width` indices, each row `stride`
 // bytes apart (rows padded to 4 bytes are common: stride = (width + 3) & ~3). bottomUp: the first
 // row in memory is the bottom row of the picture. The bytes are copied. Indices beyond the palette
-// draw as black.
+// draw as black. No bytes, an empty size or a stride shorter than a row give a null image.
 QImage indexedImageFromBytes(const std::uint8_t* bytes, int width, int height, int stride,
                              std::span<const Color> palette, bool bottomUp = false);
 

@@ -93,6 +93,9 @@ class DC {
   DC& operator=(const DC&) = delete;
 
   // --- device ---
+  // False when painting could not begin (a printer or PDF file that cannot be opened); every
+  // drawing call is then ignored.
+  bool isActive() const;
   DeviceCaps caps() const;
   bool isPrinting() const;
   // The device's image, or null when the device is not an image (printer).

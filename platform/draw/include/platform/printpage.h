@@ -1,6 +1,7 @@
 #pragma once
 // Printing one page: the page routine shared by the printer, PDF files and the print preview.
-// This part needs no widgets (platform_draw); the dialogs are in printjob.h (platform_print_ui).
+// This part needs neither widgets nor QtPrintSupport (platform_draw writes PDF files with
+// QPdfWriter); the printer, its dialogs and the preview are in printjob.h (platform_print_ui).
 //
 // A program's print code is one function, a PagePainter, that draws the page through the DC in
 // device units, inside page.pageRect. It is called once per printed page, once per PDF file, and
@@ -11,7 +12,7 @@
 
 #include "platform/dc.h"
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace platform {
 
@@ -39,13 +40,14 @@ struct PdfOptions {
 bool printPageToPdf(const std::string& path, const PagePainter& paint, const PdfOptions& options = {},
                     std::string* error = nullptr);
 
-// Draws one page on a printer that is ready (set up by a dialog, or writing a PDF). Returns false
-// when the printer cannot start (no such printer, output file not writable).
-bool printPage(QPrinter& printer, const PagePainter& paint, const std::string& title,
+// Draws one page on a paged device that is ready: a QPrinter set up by a dialog (a QPrinter is a
+// QPagedPaintDevice), the preview's printer, or a QPdfWriter. Returns false when the device cannot
+// start (no such printer, output file not writable).
+bool printPage(QPagedPaintDevice& device, const PagePainter& paint, const std::string& title,
                bool preview = false);
 
-// The page information a printer gives.
-PageInfo pageInfoOf(QPrinter& printer, bool preview);
+// The page information of a paged device.
+PageInfo pageInfoOf(QPagedPaintDevice& device, bool preview);
 
 // The PDF path that every print goes to without a dialog (env SUITE_PRINT_PDF), or empty.
 std::string forcedPdfPath();
