@@ -64,7 +64,7 @@ std::string mainHeader(bool big, int32_t creatdate, const std::string& machine) 
 
 std::string itemHeader(const Item& it, bool big) {
   Bytes b{big, {}};
-  int32_t length = it.length >= 0 ? it.length : static_cast<int32_t>(it.data.size());
+  int32_t length = it.length != -1 ? it.length : static_cast<int32_t>(it.data.size());
   b.text(it.history, 256).text("params", 128);
   b.i32(it.processdate).i32(it.type).i32(it.number).i32(it.floating).i32(it.datasize).i32(it.framesize);
   b.i32(it.numframes).i32(length).f64(it.frameduration).i32(it.datapresent).f64(it.offset);
