@@ -1,0 +1,241 @@
+// The PortAudio backend: callback streams on the default devices (a JACK server's when one runs),
+// float samples, our own resampling where a device refuses the rate asked for.
+
+#include "resampler.h"
+#include "sounddevice.h"
+
+#include <portaudio.h>
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
+
+std::atomic<bool> gTerminated{false};
+
+// Initialises PortAudio once for the process, with the sound stacks' diagnostics silenced.
+bool portAudioReady()
+{
+    static bool ok = [] {
+        snd_lib_error_set_handler(quietAlsa);
+        jack_set_error_function(quietJack);
+        jack_set_info_function(quietJack);
+        setenv("JACK_NO_START_SERVER", "1", 0);  // look for a running server, never start one
+        if (Pa_Initialize() != paNoError)
+            return false;
+        std::atexit([] {
+            gTerminated = true;
+            Pa_Terminate();
+        });
+        return true;
+    }();
+    return ok;
+}
+
+// The device to use: a running JACK server's default, else the default host's.
+PaDeviceIndex chooseDevice(bool capture)
+{
+    if (!portAudioReady())
+        return paNoDevice;
+    const PaHostApiIndex jack = Pa_HostApiTypeIdToHostApiIndex(paJACK);
+    if (jack >= 0) {
+        const PaHostApiInfo* info = Pa_GetHostApiInfo(jack);
+        const PaDeviceIndex d = capture ? info->defaultInputDevice : info->defaultOutputDevice;
+        if (d != paNoDevice)
+            return d;
+    }
+    return capture ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+}
+
+// Opens (without starting) a callback stream in one direction at `format`'s rate when the device takes it, else at
+// the device's own rate; channels as asked when the device has them, else as many as it has.
+PaStream* openStream(bool capture, const StreamFormat& format, PaStreamCallback* callback, void* user,
+                     int& deviceRate, int& deviceChannels, std::string& error)
+{
+    const PaDeviceIndex device = chooseDevice(capture);
+    if (device == paNoDevice) {
+        error = capture ? "no sound input device" : "no sound output device";
+        return nullptr;
+    }
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    const int maxChannels = capture ? info->maxInputChannels : info->maxOutputChannels;
+    PaStreamParameters p{};
+    p.device = device;
+    p.channelCount = std::max(1, std::min(format.channels, maxChannels));
+    p.sampleFormat = paFloat32;
+    p.suggestedLatency = capture ? info->defaultLowInputLatency : info->defaultHighOutputLatency;
+    const PaStreamParameters* in = capture ? &p : nullptr;
+    const PaStreamParameters* out = capture ? nullptr : &p;
+    deviceRate = format.rate;
+    if (Pa_IsFormatSupported(in, out, deviceRate) != paFormatIsSupported)
+        deviceRate = int(std::lround(info->defaultSampleRate));
+    deviceChannels = p.channelCount;
+    PaStream* stream = nullptr;
+    const PaError e = Pa_OpenStream(&stream, in, out, deviceRate, paFramesPerBufferUnspecified, paClipOff, callback, user);
+    if (e == paNoError)
+        return stream;
+    error = Pa_GetErrorText(e);
+    return nullptr;
+}
+
+bool startStream(PaStream*& stream, std::string& error)
+{
+    const PaError e = Pa_StartStream(stream);
+    if (e == paNoError)
+        return true;
+    error = Pa_GetErrorText(e);
+    Pa_CloseStream(stream);
+    stream = nullptr;
+    return false;
+}
+
+void closeStream(PaStream*& stream)
+{
+    if (stream && !gTerminated) {
+        Pa_AbortStream(stream);  // returns once the callback has finished
+        Pa_CloseStream(stream);
+    }
+    stream = nullptr;
+}
+
+// Copies interleaved frames between channel counts: 1 -> 2 doubles, 2 -> 1 keeps the left.
+void mapChannels(const float* in, int from, float* out, int to, std::size_t frames)
+{
+    for (std::size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < to; ++c)
+            out[f * std::size_t(to) + std::size_t(c)] = in[f * std::size_t(from) + std::size_t(std::min(c, from - 1))];
+}
+
+class PortAudioCaptureDevice final : public CaptureDevice {
+public:
+    ~PortAudioCaptureDevice() override { close(); }
+
+    bool open(const StreamFormat& format, CaptureSink& sink, std::string& error) override
+    {
+        sink_ = &sink;
+        channels_ = format.channels;
+        stream_ = openStream(true, format, &PortAudioCaptureDevice::callback, this, deviceRate_, deviceChannels_,
+                             error);
+        if (!stream_)
+            return false;
+        resampler_.emplace(deviceRate_, format.rate, channels_);
+        return startStream(stream_, error);
+    }
+
+    void close() override { closeStream(stream_); }
+
+private:
+    static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                        PaStreamCallbackFlags, void* user)
+    {
+        auto* self = static_cast<PortAudioCaptureDevice*>(user);
+        if (input)
+            self->process(static_cast<const float*>(input), frames);
+        return paContinue;
+    }
+
+    void process(const float* input, std::size_t frames)
+    {
+        mapped_.resize(frames * std::size_t(channels_));
+        mapChannels(input, deviceChannels_, mapped_.data(), channels_, frames);
+        resampler_->push(mapped_.data(), frames);
+        resampled_.resize(resampler_->available() * std::size_t(channels_));
+        const std::size_t n = resampler_->pull(resampled_.data(), resampled_.size() / std::size_t(channels_));
+        pcm_.resize(n * std::size_t(channels_));
+        for (std::size_t i = 0; i < pcm_.size(); ++i)
+            pcm_[i] = std::int16_t(std::lround(std::clamp(resampled_[i] * 32768.0f, -32768.0f, 32767.0f)));
+        if (n > 0)
+            sink_->capture(pcm_.data(), n);
+    }
+
+    PaStream* stream_ = nullptr;
+    CaptureSink* sink_ = nullptr;
+    int channels_ = 2, deviceRate_ = 44100, deviceChannels_ = 2;
+    std::optional<LinearResampler> resampler_;
+    std::vector<float> mapped_, resampled_;
+    std::vector<std::int16_t> pcm_;
+};
+
+class PortAudioReplayDevice final : public ReplayDevice {
+public:
+    ~PortAudioReplayDevice() override { close(); }
+
+    bool open(const StreamFormat& format, ReplaySource& source, std::string& error) override
+    {
+        source_ = &source;
+        format_ = format;
+        stream_ = openStream(false, format, &PortAudioReplayDevice::callback, this, deviceRate_, deviceChannels_,
+                             error);
+        if (!stream_)
+            return false;
+        resampler_.emplace(format.rate, deviceRate_, format.channels);
+        return startStream(stream_, error);
+    }
+
+    void close() override { closeStream(stream_); }
+
+private:
+    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                        PaStreamCallbackFlags, void* user)
+    {
+        static_cast<PortAudioReplayDevice*>(user)->process(static_cast<float*>(output), frames);
+        return paContinue;
+    }
+
+    // Takes `frames` source frames as float, volume applied.
+    void fetch(std::size_t frames)
+    {
+        const std::size_t ch = std::size_t(format_.channels);
+        bytes_.resize(frames * std::size_t(format_.blockAlign()));
+        source_->pull(bytes_.data(), frames);
+        const std::uint32_t v = source_->volumeWord();
+        const float gain[2] = {float(v & 0xFFFF) / 65535.0f, float(v >> 16) / 65535.0f};
+        floats_.resize(frames * ch);
+        for (std::size_t i = 0; i < floats_.size(); ++i) {
+            const float s = format_.bits == 16
+                                ? float(std::int16_t(bytes_[2 * i] | bytes_[2 * i + 1] << 8)) / 32768.0f
+                                : float(int(bytes_[i]) - 128) / 128.0f;
+            floats_[i] = s * gain[i % ch];
+        }
+    }
+
+    void process(float* output, std::size_t frames)
+    {
+        while (resampler_->available() < frames) {
+            fetch(std::max<std::size_t>(resampler_->inputNeededFor(frames), 64));
+            resampler_->push(floats_.data(), floats_.size() / std::size_t(format_.channels));
+        }
+        resampled_.resize(frames * std::size_t(format_.channels));
+        resampler_->pull(resampled_.data(), frames);
+        mapChannels(resampled_.data(), format_.channels, output, deviceChannels_, frames);
+    }
+
+    PaStream* stream_ = nullptr;
+    ReplaySource* source_ = nullptr;
+    StreamFormat format_;
+    int deviceRate_ = 44100, deviceChannels_ = 2;
+    std::optional<LinearResampler> resampler_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<float> floats_, resampled_;
+};
+
+}  // namespace
+
+bool portAudioHasDevice(bool capture) { return chooseDevice(capture) != paNoDevice; }
+
+std::unique_ptr<CaptureDevice> makePortAudioCaptureDevice() { return std::make_unique<PortAudioCaptureDevice>(); }
+std::unique_ptr<ReplayDevice> makePortAudioReplayDevice() { return std::make_unique<PortAudioReplayDevice>(); }
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// What a backend provides to the capture and replay engines.
+//
+// A device runs from open() to close(). A capture device pushes every frame it captures into
+// its sink (16-bit, at the rate and channel count opened) from its own thread, or from the
+// caller of soundTestClock().advance(). A replay device pulls frames from its source the same
+// way. close() stops the device and waits until no push or pull is in progress; it is never
+// called while the engine's lock is held, since a push or pull takes that lock.
+
+#include "platform/soundbackend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class CaptureSink {
+public:
+    virtual void capture(const std::int16_t* frames, std::size_t count) = 0;
+
+protected:
+    ~CaptureSink() = default;
+};
+
+class ReplaySource {
+public:
+    // Fills `count` frames of `out` in the opened format (raw bytes): queued sound first, silence
+    // after it. Returns the number of frames taken from the queue.
+    virtual std::size_t pull(std::uint8_t* out, std::size_t count) = 0;
+    virtual std::uint32_t volumeWord() const = 0;
+
+protected:
+    ~ReplaySource() = default;
+};
+
+struct StreamFormat {
+    int rate = 44100;
+    int channels = 2;
+    int bits = 16;
+    int blockAlign() const { return channels * bits / 8; }
+};
+
+// The formats every backend takes: 1000 .. 192000 Hz, mono or stereo, 8 or 16 bits.
+inline bool supportedFormat(const StreamFormat& f)
+{
+    return f.rate >= 1000 && f.rate <= 192000 && (f.channels == 1 || f.channels == 2) && (f.bits == 8 || f.bits == 16);
+}
+
+class CaptureDevice {
+public:
+    virtual ~CaptureDevice() = default;
+    virtual bool open(const StreamFormat& format, CaptureSink& sink, std::string& error) = 0;
+    virtual void close() = 0;
+};
+
+class ReplayDevice {
+public:
+    virtual ~ReplayDevice() = default;
+    virtual bool open(const StreamFormat& format, ReplaySource& source, std::string& error) = 0;
+    virtual void close() = 0;
+};
+
+std::unique_ptr<CaptureDevice> makeCaptureDevice(SoundBackend backend);
+std::unique_ptr<ReplayDevice> makeReplayDevice(SoundBackend backend);
+
+// Per-backend factories.
+std::unique_ptr<CaptureDevice> makeFileCaptureDevice();
+std::unique_ptr<ReplayDevice> makeFileReplayDevice();
+std::unique_ptr<CaptureDevice> makePortAudioCaptureDevice();
+std::unique_ptr<ReplayDevice> makePortAudioReplayDevice();
+// True when PortAudio has a default device for the direction.
+bool portAudioHasDevice(bool capture);
+
+// Counts a live capture completion and calls the hook.
+void countCaptureCompletion();
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#pragma once
+// What capture and replay queues share: the open and close sequence around a device, the queue
+// of caller-owned buffers, and how a buffer comes back (flags, session, completion).
+//
+// Locking: `mutex_` guards the queue and state; the device is opened and closed without it (a
+// device's push or pull takes it); completions are pushed under it and drained after it.
+
+#include "completionqueue.h"
+#include "sounddevice.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+namespace platform {
+
+template <class Device>
+class WaveQueue {
+public:
+    bool isOpen() const
+    {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    std::uint64_t session() const { return cell_->current(); }
+    SoundBackend backend() const { return backend_; }
+
+protected:
+    WaveQueue() : cell_(std::make_shared<WaveSessionCell>()) {}
+    ~WaveQueue() { cell_->bump(); }  // whatever is still on its way is stale now
+
+    // Validates, starts a session and opens a device of the chosen backend. `prepare` runs under
+    // the lock before the device starts; `openDevice` opens it.
+    template <class Prepare, class OpenDevice>
+    bool openQueue(const StreamFormat& format, WaveDelivery delivery, std::string& error,
+                   Prepare prepare, OpenDevice openDevice)
+    {
+        constexpr bool capture = std::is_same_v<Device, CaptureDevice>;
+        if (isOpen()) {
+            error = capture ? "the input device is already open" : "the output device is already open";
+            return false;
+        }
+        if (!supportedFormat(format)) {
+            error = "unsupported format: " + std::to_string(format.rate) + " Hz, " + std::to_string(format.channels) +
+                    " channels, " + std::to_string(format.bits) + " bits";
+            return false;
+        }
+        backend_ = soundBackendFor(capture);
+        std::unique_ptr<Device> device;
+        if constexpr (capture)
+            device = makeCaptureDevice(backend_);
+        else
+            device = makeReplayDevice(backend_);
+        completions_.setDelivery(std::move(delivery));
+        {
+            std::lock_guard lock(mutex_);
+            format_ = format;
+            cell_->bump();
+            prepare();
+        }
+        if (!openDevice(*device))
+            return false;
+        std::lock_guard lock(mutex_);
+        device_ = std::move(device);
+        open_ = true;
+        return true;
+    }
+
+    // Stops the device, hands every buffer back and marks the queue closed; `closedLocked` runs
+    // under the lock at the end. False when not open.
+    template <class BeforeStop, class ClosedLocked>
+    bool closeQueue(WaveCompletionKind kind, BeforeStop beforeStop, ClosedLocked closedLocked)
+    {
+        std::unique_ptr<Device> device;
+        {
+            std::lock_guard lock(mutex_);
+            if (!open_)
+                return false;
+            beforeStop();
+            device = std::move(device_);
+        }
+        device->close();  // no push or pull runs after this
+        {
+            std::lock_guard lock(mutex_);
+            handBackAll(kind);
+            open_ = false;
+            closedLocked();
+        }
+        completions_.drain();
+        return true;
+    }
+
+    // Takes a buffer into the queue (caller holds the lock).
+    void enqueue(WaveBuffer* buffer)
+    {
+        buffer->bytesUsed = 0;
+        buffer->flags = WaveBuffer::Queued;
+        queue_.push_back(buffer);
+    }
+
+    // Every queued buffer comes back, then a new session starts (caller holds the lock).
+    void handBackAll(WaveCompletionKind kind)
+    {
+        for (WaveBuffer* b : queue_)
+            complete(b, kind, true);
+        queue_.clear();
+        cell_->bump();
+    }
+
+    // One completion (caller holds the lock); a null buffer is the replay close notification.
+    void complete(WaveBuffer* buffer, WaveCompletionKind kind, bool handedBack)
+    {
+        if (buffer)
+            buffer->flags = (buffer->flags & ~std::uint32_t(WaveBuffer::Queued)) | WaveBuffer::Done;
+        WaveCompletion c;
+        c.kind = kind;
+        c.buffer = buffer;
+        c.session = cell_->current();
+        c.handedBack = handedBack;
+        c.cell = cell_;
+        completions_.push(std::move(c));
+    }
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<WaveSessionCell> cell_;
+    CompletionQueue completions_;
+    std::unique_ptr<Device> device_;
+    SoundBackend backend_ = SoundBackend::None;
+    StreamFormat format_;
+    std::deque<WaveBuffer*> queue_;
+    bool open_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+// Backend choice, blocking replay, the real-time file clock, and PortAudio against a JACK server
+// (the suite's test command starts one on the dummy driver).
+#include "platform/soundbackend.h"
+#include "platform/wavein.h"
+#include "platform/waveout.h"
+#include "soundtestsupport.h"
+
+#include "wavgen/synth.h"
+#include "wavgen/wavfile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <jack/jack.h>
+
+#include <cstdlib>
+
+using namespace platform;
+using namespace soundtest;
+
+namespace {
+
+// Pumps events until `done` holds or `limitMs` passes (a limit against hanging, not a speed goal).
+template <class F>
+bool waitFor(F done, int limitMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+bool jackServerRunning()
+{
+    jack_status_t status;
+    jack_client_t* client = jack_client_open("platform_sound_probe", JackNoStartServer, &status);
+    if (!client)
+        return false;
+    jack_client_close(client);
+    return true;
+}
+
+// Without a JACK server: a failure in CI, a skip on a developer's machine.
+#define REQUIRE_JACK()                                                                               \
+    do {                                                                                             \
+        if (!jackServerRunning()) {                                                                  \
+            if (std::getenv("CI"))                                                                   \
+                FAIL() << "no JACK server: start `jackd --no-realtime -d dummy -r 44100 -p 1024`"; \
+            GTEST_SKIP() << "no JACK server running (start jackd with the dummy driver)";            \
+        }                                                                                            \
+    } while (0)
+
+}  // namespace
+
+TEST(SoundBackend, EnvironmentChoosesTheBackend)
+{
+    struct Case {
+        const char* value;
+        SoundBackend backend;
+    };
+    for (Case c : {Case{"none", SoundBackend::None}, Case{"file", SoundBackend::File},
+                   Case{"portaudio", SoundBackend::PortAudio}}) {
+        EnvGuard env{{"SUITE_SOUND", c.value}};
+        EXPECT_EQ(soundBackendFor(true), c.backend) << c.value;
+        EXPECT_EQ(soundBackendFor(false), c.backend) << c.value;
+        EXPECT_STREQ(soundBackendName(c.backend), c.value);
+    }
+    EnvGuard env{{"SUITE_SOUND", nullptr}};
+    EXPECT_NE(soundBackendFor(false), SoundBackend::None) << "unset: a device or the file, never none";
+}
+
+TEST(SoundBackend, RealTimeFileClockDeliversCaptureAndReplay)
+{
+    const std::string out = tempPath("realtime.wav");
+    EnvGuard env{{"SUITE_SOUND", "file"}, {"SUITE_SOUND_CLOCK", "real"}, {"SUITE_SOUND_IN", nullptr},
+                 {"SUITE_SOUND_OUT", out.c_str()}};
+    Recorder rec;
+    WaveIn in;
+    BufferSet set(2, 800 * 4);  // 0.1 s each at 8000 Hz stereo
+    rec.onEvent = [&](const WaveCompletion& c) {
+        if (c.kind == WaveCompletionKind::CaptureData && !c.stale())
+            in.addBuffer(c.buffer);
+    };
+    ASSERT_TRUE(in.open(8000, 2, WaveDelivery::toObject(&rec)));
+    for (auto& b : set.buffers)
+        in.addBuffer(&b);
+    in.start();
+    ASSERT_TRUE(waitFor([&] { return rec.seen.size() >= 3; }));
+    in.close();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rec.seen[i].user, i % 2);
+
+    const auto samples = wavgen::toPcm16(wavgen::tone(300, 800, 8000));
+    EXPECT_EQ(playBlocking(samples.data(), samples.size(), 8000, 1), BlockingPlayResult::Played);
+    auto written = wavgen::readWav(out);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->samples16(), samples);
+}
+
+TEST(SoundBackend, BlockingPlayReportsUnsupportedFormatsAndMissingDevices)
+{
+    const std::int16_t s[4] = {};
+    EXPECT_EQ(playBlocking(s, 4, 44100, 3), BlockingPlayResult::Unsupported);
+    EXPECT_EQ(playBlocking(s, 4, 100, 1), BlockingPlayResult::Unsupported);
+    EnvGuard env{{"SUITE_SOUND", "none"}};
+    EXPECT_EQ(playBlocking(s, 4, 44100, 1), BlockingPlayResult::OpenFailed);
+}
+
+TEST(PortAudio, CapturesFromJackInOrder)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    struct Case {
+        int rate, channels;
+    };
+    for (Case c : {Case{44100, 2}, Case{16000, 1}}) {  // the second is resampled from the server's rate
+        SCOPED_TRACE(c.rate);
+        Recorder rec;
+        WaveIn in;
+        const std::uint32_t frames = 1024;
+        BufferSet set(4, frames * std::uint32_t(2 * c.channels));
+        rec.onEvent = [&](const WaveCompletion& done) {
+            if (!done.stale())
+                in.addBuffer(done.buffer);
+        };
+        ASSERT_TRUE(in.open(c.rate, c.channels, WaveDelivery::toObject(&rec))) << in.errorText();
+        EXPECT_EQ(in.backendName(), "portaudio");
+        for (auto& b : set.buffers)
+            in.addBuffer(&b);
+        in.start();
+        ASSERT_TRUE(waitFor([&] { return rec.seen.size() >= 10; })) << "got " << rec.seen.size() << " buffers";
+        in.close();
+        pump();
+        for (std::size_t i = 0; i < 10; ++i) {
+            EXPECT_EQ(rec.seen[i].user, i % 4) << "queue order";
+            EXPECT_EQ(rec.seen[i].bytesUsed, set.buffers[0].bytes);
+        }
+        // The frames counted match the buffers delivered (a handful more may be in the last one).
+        EXPECT_GE(in.framesCaptured(), 10u * frames);
+    }
+}
+
+TEST(PortAudio, ReplaysToJackInOrderAtAnyRate)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    struct Case {
+        int rate, channels, bits;
+    };
+    for (Case c : {Case{12800, 1, 16}, Case{44100, 2, 16}, Case{8000, 1, 8}}) {
+        SCOPED_TRACE(c.rate);
+        Recorder rec;
+        WaveOut wo;
+        const std::size_t frames = std::size_t(c.rate) / 20;  // 50 ms each
+        auto tone = wavgen::tone(440, frames * 4, c.rate, 0.1);
+        if (c.channels == 2)
+            tone = wavgen::interleave(tone, tone);
+        std::vector<char> pcm;
+        if (c.bits == 16) {
+            for (std::int16_t v : wavgen::toPcm16(tone)) {
+                pcm.push_back(char(v & 0xFF));
+                pcm.push_back(char(v >> 8));
+            }
+        } else {
+            for (std::uint8_t v : wavgen::toPcm8(tone))
+                pcm.push_back(char(v));
+        }
+        const std::size_t bytes = pcm.size() / 4;
+        WaveBuffer buffers[4];
+        for (int i = 0; i < 4; ++i) {
+            buffers[i].data = pcm.data() + std::size_t(i) * bytes;
+            buffers[i].bytes = std::uint32_t(bytes);
+            buffers[i].user = std::uintptr_t(i);
+        }
+        ASSERT_TRUE(wo.open(c.rate, c.channels, c.bits, WaveDelivery::toObject(&rec))) << wo.errorText();
+        EXPECT_EQ(wo.backendName(), "portaudio");
+        for (auto& b : buffers)
+            ASSERT_TRUE(wo.write(&b));
+        ASSERT_TRUE(waitFor([&] { return rec.seen.size() >= 4; }));
+        EXPECT_EQ(wo.position(), 4 * frames);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(rec.seen[i].user, i);
+            EXPECT_EQ(rec.seen[i].bytesUsed, bytes);
+            EXPECT_FALSE(rec.seen[i].stale);
+        }
+        wo.close();
+        pump();
+        ASSERT_EQ(rec.seen.size(), 5u);
+        EXPECT_EQ(rec.seen[4].kind, WaveCompletionKind::ReplayClosed);
+    }
+}

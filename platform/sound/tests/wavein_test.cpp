@@ -1,0 +1,300 @@
+// Capture through the file device on the manual clock: exact samples, order, staleness.
+#include "platform/soundbackend.h"
+#include "platform/wavein.h"
+#include "soundtestsupport.h"
+
+#include "wavgen/wavfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace platform;
+using namespace soundtest;
+
+namespace {
+
+std::vector<std::int16_t> asSamples(const std::vector<char>& bytes)
+{
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+}
+
+// Frames [from, from + count) of `source`, looping, as interleaved samples.
+std::vector<std::int16_t> looped(const std::vector<std::int16_t>& source, int channels, std::size_t from,
+                                 std::size_t count)
+{
+    const std::size_t frames = source.size() / std::size_t(channels);
+    std::vector<std::int16_t> out;
+    for (std::size_t f = from; f < from + count; ++f)
+        for (int c = 0; c < channels; ++c)
+            out.push_back(source[(f % frames) * std::size_t(channels) + std::size_t(c)]);
+    return out;
+}
+
+}  // namespace
+
+TEST(WaveIn, BuffersArriveInQueueOrderWithTheFileSamplesExactly)
+{
+    struct Case {
+        int fileChannels, channels, bits;
+    };
+    for (Case c : {Case{2, 2, 16}, Case{1, 1, 16}, Case{1, 2, 16}, Case{2, 1, 16}, Case{2, 2, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.fileChannels << " -> " << c.channels << " channels, " << c.bits << " bits");
+        const std::size_t fileFrames = 250, frames = 100;
+        const auto source = rampSamples(fileFrames, c.fileChannels);
+        const std::string path = tempPath("capture.wav");
+        ASSERT_TRUE(wavgen::writeWav16(path, 16000, c.fileChannels, source));
+        auto env = fileDevice(path.c_str());
+
+        // What the device should deliver: the file in the opened channel count (mono takes the
+        // left channel, stereo doubles a mono file).
+        std::vector<std::int16_t> expected;
+        for (std::size_t f = 0; f < fileFrames; ++f)
+            for (int ch = 0; ch < c.channels; ++ch)
+                expected.push_back(source[f * std::size_t(c.fileChannels) + std::size_t(std::min(ch, c.fileChannels - 1))]);
+
+        Recorder rec;
+        WaveIn in;
+        BufferSet set(3, std::uint32_t(frames * std::size_t(c.channels * c.bits / 8)));
+        rec.onEvent = [&](const WaveCompletion& done) { in.addBuffer(done.buffer); };  // requeue at once
+        ASSERT_TRUE(in.open(16000, c.channels, c.bits, WaveDelivery::toObject(&rec))) << in.errorText();
+        EXPECT_EQ(in.backendName(), "file");
+        for (auto& b : set.buffers)
+            ASSERT_TRUE(in.addBuffer(&b));
+        ASSERT_TRUE(in.start());
+        for (int step = 0; step < 7; ++step) {  // uneven steps, 7 x 90 = 630 frames: six buffers and a bit
+            soundTestClock().advance(90);
+            pump();
+        }
+        ASSERT_EQ(rec.seen.size(), 6u);
+        for (std::size_t i = 0; i < rec.seen.size(); ++i) {
+            const Seen& s = rec.seen[i];
+            EXPECT_EQ(s.user, i % 3) << "buffers come back in queue order";
+            EXPECT_FALSE(s.stale);
+            EXPECT_FALSE(s.handedBack);
+            ASSERT_EQ(s.bytesUsed, set.buffers[0].bytes);
+            auto want = looped(expected, c.channels, i * frames, frames);
+            if (c.bits == 16) {
+                EXPECT_EQ(asSamples(s.data), want) << "buffer " << i;
+            } else {
+                for (std::size_t k = 0; k < want.size(); ++k)
+                    ASSERT_EQ(std::uint8_t(s.data[k]), std::uint8_t((want[k] >> 8) + 128)) << "buffer " << i;
+            }
+        }
+        EXPECT_EQ(in.framesCaptured(), 630u);
+        EXPECT_TRUE(in.close());
+    }
+}
+
+TEST(WaveIn, CloseHandsBackEveryBufferAsStaleCompletionsAfterItReturns)
+{
+    const std::string path = tempPath("stale.wav");
+    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 2, rampSamples(1000, 2)));
+    auto env = fileDevice(path.c_str());
+    Recorder rec;
+    WaveIn in;
+    BufferSet set(4, 64 * 4);
+    ASSERT_TRUE(in.open(8000, 2, WaveDelivery::toObject(&rec)));
+    const std::uint64_t firstSession = in.session();
+    for (auto& b : set.buffers)
+        in.addBuffer(&b);
+    in.start();
+    soundTestClock().advance(64);  // buffer 0 is full ...
+    pump();                        // ... and handled while live
+    soundTestClock().advance(64 + 10);  // buffer 1 full, buffer 2 partly; not yet handled
+    ASSERT_TRUE(in.close());
+    EXPECT_EQ(rec.seen.size(), 1u) << "completions must arrive after close() has returned";
+    EXPECT_FALSE(in.close()) << "a second close does nothing";
+    pump();
+    ASSERT_EQ(rec.seen.size(), 4u);
+    EXPECT_FALSE(rec.seen[0].stale);
+    // Buffer 1 was filled live but is handled after the close: stale too.
+    EXPECT_EQ(rec.seen[1].user, 1u);
+    EXPECT_FALSE(rec.seen[1].handedBack);
+    EXPECT_TRUE(rec.seen[1].stale);
+    // Buffers 2 (partly filled) and 3 (empty) are handed back in queue order.
+    const std::uint32_t expectUsed[] = {40, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Seen& s = rec.seen[2 + std::size_t(i)];
+        EXPECT_EQ(s.user, std::uintptr_t(2 + i));
+        EXPECT_TRUE(s.handedBack);
+        EXPECT_TRUE(s.stale);
+        EXPECT_EQ(s.bytesUsed, expectUsed[i]);
+        EXPECT_EQ(s.buffer->flags, WaveBuffer::Done);
+    }
+    // Nothing more arrives after the close, whatever the clock does.
+    soundTestClock().advance(1000);
+    pump();
+    EXPECT_EQ(rec.seen.size(), 4u);
+    // A reopen starts a new session; the old completions stay stale.
+    ASSERT_TRUE(in.open(8000, 2, WaveDelivery::toObject(&rec)));
+    EXPECT_NE(in.session(), firstSession);
+    in.close();
+}
+
+TEST(WaveIn, StopReturnsThePartBufferAndKeepsTheEmptyOnes)
+{
+    const std::string path = tempPath("stop.wav");
+    const auto source = rampSamples(500, 1);
+    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, source));
+    auto env = fileDevice(path.c_str());
+    Recorder rec;
+    WaveIn in;
+    BufferSet set(2, 50 * 2);
+    ASSERT_TRUE(in.open(8000, 1, WaveDelivery::toObject(&rec)));
+    in.addBuffer(&set.buffers[0]);
+    in.addBuffer(&set.buffers[1]);
+    soundTestClock().advance(30);  // not started: nothing is recorded
+    in.start();
+    soundTestClock().advance(20);
+    ASSERT_TRUE(in.stop());
+    EXPECT_FALSE(in.isRunning());
+    soundTestClock().advance(100);  // stopped: nothing is recorded, the file moves on
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].user, 0u);
+    EXPECT_EQ(rec.seen[0].bytesUsed, 40u);
+    EXPECT_TRUE(rec.seen[0].handedBack);
+    EXPECT_FALSE(rec.seen[0].stale) << "a stop keeps the session: its samples are real";
+    EXPECT_EQ(asSamples(rec.seen[0].data), looped(source, 1, 30, 20));
+    in.start();
+    soundTestClock().advance(50);
+    pump();
+    ASSERT_EQ(rec.seen.size(), 2u);
+    EXPECT_EQ(rec.seen[1].user, 1u);
+    EXPECT_EQ(asSamples(rec.seen[1].data), looped(source, 1, 150, 50));
+}
+
+TEST(WaveIn, ResampledCaptureInterpolatesTheFile)
+{
+    const std::string path = tempPath("resample.wav");
+    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, rampSamples(400, 1)));  // a straight ramp, 7 per frame
+    auto env = fileDevice(path.c_str());
+    Recorder rec;
+    WaveIn in;
+    BufferSet set(1, 200 * 2);
+    ASSERT_TRUE(in.open(16000, 1, WaveDelivery::toObject(&rec)));
+    in.addBuffer(&set.buffers[0]);
+    in.start();
+    soundTestClock().advance(200);
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    auto got = asSamples(rec.seen[0].data);
+    for (std::size_t k = 0; k < got.size(); ++k)  // twice the rate: half a step per frame
+        ASSERT_NEAR(got[k], -9000 + 3.5 * double(k), 0.51) << k;
+}
+
+TEST(WaveIn, DefaultInputIsTheBundledDemoElseATone)
+{
+    const char* demoDir = std::getenv("SUITE_SOUND_DEMO_DIR");
+    ASSERT_NE(demoDir, nullptr) << "the test's environment names the build's data folder";
+    auto demo = wavgen::readWav(std::string(demoDir) + "/data/demo/demo.wav");
+    ASSERT_TRUE(demo) << "the build makes the demo sound";
+    const std::string empty = tempPath("no-orvbase");
+    for (const char* base : {demoDir, empty.c_str()}) {
+        SCOPED_TRACE(base);
+        auto env = fileDevice(nullptr);
+        EnvGuard orvbase{{"ORVBASE", base}};
+        Recorder rec;
+        WaveIn in;
+        BufferSet set(1, 441 * 4);
+        ASSERT_TRUE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+        in.addBuffer(&set.buffers[0]);
+        in.start();
+        soundTestClock().advance(441);
+        pump();
+        ASSERT_EQ(rec.seen.size(), 1u);
+        auto got = asSamples(rec.seen[0].data);
+        if (base == demoDir) {
+            EXPECT_EQ(got, looped(demo->samples16(), 2, 0, 441));
+        } else {  // 440 Hz: the samples repeat after 44100 / 440 frames, near enough
+            EXPECT_NE(got, std::vector<std::int16_t>(got.size(), 0));
+            EXPECT_EQ(got[0], 0);
+            EXPECT_NEAR(got[2 * 25], 16383 * std::sin(2 * 3.14159265 * 440 * 25 / 44100), 2);
+        }
+    }
+}
+
+TEST(WaveIn, FailuresAreReportedAndCallsOnAClosedDeviceDoNothing)
+{
+    WaveBuffer b;
+    char bytes[64];
+    b.data = bytes;
+    b.bytes = sizeof bytes;
+    Recorder rec;
+    {
+        EnvGuard env{{"SUITE_SOUND", "none"}};
+        WaveIn in;
+        EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+        EXPECT_FALSE(in.errorText().empty());
+        EXPECT_FALSE(in.isOpen());
+        EXPECT_FALSE(in.addBuffer(&b));
+        EXPECT_FALSE(in.start());
+        EXPECT_FALSE(in.stop());
+        EXPECT_FALSE(in.reset());
+        EXPECT_FALSE(in.close());
+    }
+    {
+        const std::string bad = tempPath("not-a-wav.wav");
+        FILE* f = fopen(bad.c_str(), "w");
+        fputs("hello", f);
+        fclose(f);
+        auto env = fileDevice(bad.c_str());
+        WaveIn in;
+        EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+        EXPECT_NE(in.errorText().find("not a RIFF WAVE file"), std::string::npos) << in.errorText();
+    }
+    {
+        auto env = fileDevice(nullptr);
+        WaveIn in;
+        EXPECT_FALSE(in.open(44100, 3, WaveDelivery::toObject(&rec)));
+        EXPECT_FALSE(in.open(44100, 2, 24, WaveDelivery::toObject(&rec)));
+        ASSERT_TRUE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+        EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec))) << "already open";
+        EXPECT_TRUE(in.isOpen());
+        EXPECT_FALSE(in.addBuffer(nullptr));
+        WaveBuffer tiny = b;
+        tiny.bytes = 3;  // less than one stereo frame
+        EXPECT_FALSE(in.addBuffer(&tiny));
+        EXPECT_TRUE(in.addBuffer(&b));
+        EXPECT_FALSE(in.addBuffer(&b)) << "a buffer cannot be queued twice";
+    }
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u) << "the destructor closes and hands the buffer back";
+    EXPECT_TRUE(rec.seen[0].stale);
+}
+
+TEST(WaveIn, CallbackDeliveryHandsBackBeforeResetReturnsAndCountsLiveBuffers)
+{
+    const std::string path = tempPath("callback.wav");
+    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, rampSamples(100, 1)));
+    auto env = fileDevice(path.c_str());
+    static std::uint64_t hookCount = 0;
+    setCaptureCompletionHook([](std::uint64_t n) { hookCount = n; });
+    const std::uint64_t before = captureCompletionCount();
+    std::vector<std::pair<std::uintptr_t, bool>> calls;  // user value, handed back
+    WaveIn in;
+    BufferSet set(2, 20);
+    ASSERT_TRUE(in.open(8000, 1, WaveDelivery::toCallback([&](const WaveCompletion& c) {
+        calls.emplace_back(c.buffer->user, c.handedBack);
+        if (!c.handedBack)
+            in.addBuffer(c.buffer);  // requeue from the callback
+    })));
+    in.addBuffer(&set.buffers[0]);
+    in.addBuffer(&set.buffers[1]);
+    in.start();
+    for (int i = 0; i < 7; ++i)
+        soundTestClock().advance(5);  // three full buffers of 10 frames, the fourth half full
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(captureCompletionCount() - before, 3u);
+    EXPECT_EQ(hookCount, captureCompletionCount());
+    in.reset();
+    ASSERT_EQ(calls.size(), 5u) << "handed-back buffers are reported before reset() returns";
+    EXPECT_EQ(calls[3], std::make_pair(std::uintptr_t(1), true));
+    EXPECT_EQ(calls[4], std::make_pair(std::uintptr_t(0), true));
+    EXPECT_EQ(captureCompletionCount() - before, 3u) << "handed-back buffers are not counted";
+    setCaptureCompletionHook(nullptr);
+}

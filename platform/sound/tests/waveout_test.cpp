@@ -1,0 +1,254 @@
+// Replay through the file device on the manual clock: the file holds exactly what was queued,
+// completions come in order with the close last, the position stops while the queue is empty.
+#include "platform/soundbackend.h"
+#include "platform/waveout.h"
+#include "soundtestsupport.h"
+
+#include "wavgen/wavfile.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace soundtest;
+
+namespace {
+
+// Buffers of different lengths filled with distinct bytes (frame-aligned for `align`).
+struct Blocks {
+    Blocks(std::size_t align, std::initializer_list<std::size_t> frames)
+    {
+        std::uint8_t next = 1;
+        for (std::size_t f : frames) {
+            std::vector<char> bytes(f * align);
+            for (char& b : bytes)
+                b = char(next += 37);
+            storage.push_back(std::move(bytes));
+        }
+        buffers.resize(storage.size());
+        for (std::size_t i = 0; i < storage.size(); ++i) {
+            buffers[i].data = storage[i].data();
+            buffers[i].bytes = std::uint32_t(storage[i].size());
+            buffers[i].user = i;
+        }
+    }
+    std::vector<std::uint8_t> all() const
+    {
+        std::vector<std::uint8_t> out;
+        for (const auto& s : storage)
+            out.insert(out.end(), s.begin(), s.end());
+        return out;
+    }
+    std::vector<std::vector<char>> storage;
+    std::vector<WaveBuffer> buffers;
+};
+
+}  // namespace
+
+TEST(WaveOut, WritesExactlyWhatWasQueuedAndReportsEachBufferThenTheClose)
+{
+    struct Case {
+        int rate, channels, bits;
+    };
+    for (Case c : {Case{44100, 2, 16}, Case{12800, 1, 16}, Case{8000, 1, 8}, Case{22050, 2, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, " << c.bits << " bits");
+        const std::string out = tempPath("replay.wav");
+        auto env = fileDevice(nullptr, out.c_str());
+        const std::size_t align = std::size_t(c.channels * c.bits / 8);
+        Blocks blocks(align, {100, 37, 250, 1});
+        Recorder rec;
+        WaveOut wo;
+        ASSERT_TRUE(wo.open(c.rate, c.channels, c.bits, WaveDelivery::toObject(&rec))) << wo.errorText();
+        EXPECT_EQ(wo.backendName(), "file");
+        for (auto& b : blocks.buffers)
+            ASSERT_TRUE(wo.write(&b));
+        soundTestClock().advance(99);
+        pump();
+        EXPECT_TRUE(rec.seen.empty()) << "the first buffer is not played through yet";
+        soundTestClock().advance(1000);
+        pump();
+        ASSERT_EQ(rec.seen.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(rec.seen[i].kind, WaveCompletionKind::ReplayDone);
+            EXPECT_EQ(rec.seen[i].user, i);
+            EXPECT_EQ(rec.seen[i].bytesUsed, blocks.buffers[i].bytes);
+            EXPECT_FALSE(rec.seen[i].handedBack);
+            EXPECT_FALSE(rec.seen[i].stale);
+        }
+        EXPECT_EQ(wo.position(), 388u);
+        auto written = wavgen::readWav(out);
+        ASSERT_TRUE(written) << "the file is readable while the device is open";
+        EXPECT_EQ(written->format, (wavgen::WavFormat{c.rate, c.channels, c.bits}));
+        EXPECT_EQ(written->bytes, blocks.all());
+        ASSERT_TRUE(wo.close());
+        pump();
+        ASSERT_EQ(rec.seen.size(), 5u);
+        EXPECT_EQ(rec.seen[4].kind, WaveCompletionKind::ReplayClosed);
+        EXPECT_EQ(rec.seen[4].buffer, nullptr);
+        EXPECT_FALSE(rec.seen[4].stale) << "the close stays current until the next open";
+        EXPECT_EQ(wavgen::readWav(out)->bytes, blocks.all());
+    }
+}
+
+TEST(WaveOut, PositionStopsWhileTheQueueIsEmptyOrPaused)
+{
+    auto env = fileDevice(nullptr);
+    Recorder rec;
+    WaveOut wo;
+    Blocks blocks(2, {100, 30});
+    ASSERT_TRUE(wo.open(16000, 1, 16, WaveDelivery::toObject(&rec)));
+    EXPECT_EQ(wo.position(), 0u);
+    wo.write(&blocks.buffers[0]);
+    struct Step {
+        const char* action;
+        std::uint64_t advance, position;
+    };
+    const Step steps[] = {
+        {"", 60, 60},        {"", 100, 100},     // the queue runs dry at 100
+        {"", 50, 100},       {"write", 10, 110}, // the next buffer starts where the last ended
+        {"pause", 10, 110},  {"restart", 5, 115},
+        {"", 100, 130},      {"reset", 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.action);
+        const std::string action = s.action;
+        if (action == "write") {
+            wo.write(&blocks.buffers[1]);
+        } else if (action == "pause") {
+            EXPECT_TRUE(wo.pause() && wo.isPaused());
+        } else if (action == "restart") {
+            EXPECT_TRUE(wo.restart() && !wo.isPaused());
+        } else if (action == "reset") {
+            EXPECT_TRUE(wo.reset());
+        }
+        soundTestClock().advance(s.advance);
+        EXPECT_EQ(wo.position(), s.position);
+    }
+    wo.close();
+    EXPECT_EQ(wo.position(), 0u) << "a closed device has no position";
+}
+
+TEST(WaveOut, ResetHandsBackTheQueueAfterItReturnsAndCloseComesLast)
+{
+    const std::string out = tempPath("reset.wav");
+    auto env = fileDevice(nullptr, out.c_str());
+    Recorder rec;
+    WaveOut wo;
+    Blocks blocks(4, {50, 50, 50});
+    ASSERT_TRUE(wo.open(11025, 2, 16, WaveDelivery::toObject(&rec)));
+    for (auto& b : blocks.buffers)
+        wo.write(&b);
+    soundTestClock().advance(70);  // buffer 0 played, 20 frames of buffer 1
+    ASSERT_TRUE(wo.reset());
+    pump();
+    ASSERT_EQ(rec.seen.size(), 3u);
+    EXPECT_FALSE(rec.seen[0].handedBack);
+    EXPECT_TRUE(rec.seen[0].stale) << "made before the reset, handled after it";
+    EXPECT_EQ(rec.seen[1].user, 1u);
+    EXPECT_EQ(rec.seen[1].bytesUsed, 80u);
+    EXPECT_EQ(rec.seen[2].user, 2u);
+    EXPECT_EQ(rec.seen[2].bytesUsed, 0u);
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(rec.seen[std::size_t(i)].handedBack);
+        EXPECT_TRUE(rec.seen[std::size_t(i)].stale);
+    }
+    // The device stays open and plays what is queued next; the file keeps what was played.
+    rec.seen.clear();
+    const std::uint64_t session = wo.session();
+    wo.write(&blocks.buffers[2]);
+    soundTestClock().advance(50);
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_FALSE(rec.seen[0].stale);
+    EXPECT_EQ(wo.session(), session);
+    auto all = blocks.all();
+    std::vector<std::uint8_t> expected(all.begin(), all.begin() + 70 * 4);
+    expected.insert(expected.end(), all.begin() + 100 * 4, all.end());
+    EXPECT_EQ(wavgen::readWav(out)->bytes, expected);
+
+    // Closing from a completion handler, as a program does when its last buffer returns: the
+    // close notification comes after every buffer's, and turns stale only with the next open.
+    rec.seen.clear();
+    wo.write(&blocks.buffers[0]);
+    wo.write(&blocks.buffers[1]);
+    rec.onEvent = [&](const WaveCompletion& c) {
+        if (c.kind == WaveCompletionKind::ReplayDone && c.buffer->user == 0)
+            wo.close();
+    };
+    soundTestClock().advance(60);
+    pump();
+    ASSERT_EQ(rec.seen.size(), 3u);
+    EXPECT_EQ(rec.seen[1].user, 1u);
+    EXPECT_TRUE(rec.seen[1].handedBack);
+    EXPECT_EQ(rec.seen[2].kind, WaveCompletionKind::ReplayClosed);
+    EXPECT_FALSE(rec.seen[2].stale);
+    EXPECT_FALSE(wo.isOpen());
+}
+
+TEST(WaveOut, CloseNotificationOfAnEarlierDeviceIsStaleAfterAReopen)
+{
+    auto env = fileDevice(nullptr);
+    Recorder rec;
+    WaveOut wo;
+    ASSERT_TRUE(wo.open(8000, 1, 16, WaveDelivery::toObject(&rec)));
+    wo.close();
+    ASSERT_TRUE(wo.open(8000, 1, 16, WaveDelivery::toObject(&rec)));  // before the close is handled
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].kind, WaveCompletionKind::ReplayClosed);
+    EXPECT_TRUE(rec.seen[0].stale);
+    wo.close();
+}
+
+TEST(WaveOut, VolumeIsPerStreamAndLeavesTheFileAlone)
+{
+    const std::string out = tempPath("volume.wav");
+    auto env = fileDevice(nullptr, out.c_str());
+    Recorder rec;
+    WaveOut wo, other;
+    EXPECT_EQ(wo.volume(), 0xFFFFFFFFu);
+    wo.setVolume(0x1D8F1D8F);  // set while closed
+    ASSERT_TRUE(wo.open(44100, 1, 16, WaveDelivery::toObject(&rec)));
+    EXPECT_EQ(wo.volume(), 0x1D8F1D8Fu);
+    EXPECT_EQ(other.volume(), 0xFFFFFFFFu);
+    Blocks blocks(2, {10});
+    wo.write(&blocks.buffers[0]);
+    soundTestClock().advance(10);
+    EXPECT_EQ(wavgen::readWav(out)->bytes, blocks.all());
+    wo.close();
+}
+
+TEST(WaveOut, FailuresAreReportedAndCallsOnAClosedDeviceDoNothing)
+{
+    Recorder rec;
+    WaveBuffer b;
+    char bytes[8] = {};
+    b.data = bytes;
+    b.bytes = sizeof bytes;
+    {
+        EnvGuard env{{"SUITE_SOUND", "none"}};
+        WaveOut wo;
+        EXPECT_FALSE(wo.open(44100, 2, 16, WaveDelivery::toObject(&rec)));
+        EXPECT_FALSE(wo.errorText().empty());
+        EXPECT_FALSE(wo.write(&b));
+        EXPECT_FALSE(wo.pause());
+        EXPECT_FALSE(wo.restart());
+        EXPECT_FALSE(wo.reset());
+        EXPECT_FALSE(wo.close());
+        EXPECT_EQ(wo.position(), 0u);
+    }
+    {
+        auto env = fileDevice(nullptr, "/nonexistent-folder/out.wav");
+        WaveOut wo;
+        EXPECT_FALSE(wo.open(44100, 2, 16, WaveDelivery::toObject(&rec)));
+        EXPECT_NE(wo.errorText().find("cannot create"), std::string::npos) << wo.errorText();
+    }
+    for (auto [rate, channels, bits] : {std::tuple{44100, 3, 16}, {44100, 2, 12}, {500, 1, 16}, {200000, 1, 8}}) {
+        EXPECT_FALSE(WaveOut::formatSupported(rate, channels, bits));
+        auto env = fileDevice(nullptr);
+        WaveOut wo;
+        EXPECT_FALSE(wo.open(rate, channels, bits, WaveDelivery::toObject(&rec)));
+    }
+    EXPECT_TRUE(WaveOut::formatSupported(12800, 1, 8));
+    pump();
+    EXPECT_TRUE(rec.seen.empty()) << "a device that never opened reports nothing";
+}
