@@ -5,6 +5,7 @@
 
 #include "signalmath/log10floor.h"
 #include "signalmath/realfft.h"
+#include "spectrum.h"
 
 namespace brisko {
 
@@ -17,11 +18,6 @@ std::string format(const char* fmt, double value) {
   char text[64];
   std::snprintf(text, sizeof text, fmt, value);
   return text;
-}
-
-// Power of bin k of a packed spectrum.
-inline double power(const float* x, int k) {
-  return static_cast<double>(x[2 * k]) * x[2 * k] + static_cast<double>(x[2 * k + 1]) * x[2 * k + 1];
 }
 
 }  // namespace
@@ -38,25 +34,9 @@ void Analysis::reset() {
   pitchFound_ = true;
 }
 
-void Analysis::prepare(const std::int16_t* s, const Settings& settings) {
-  const int n = settings.FFTSize;
-  double sum = 0;
-  for (int i = 0; i < n; ++i) sum += s[i];
-  const double mean = sum / n;
-  float* x = transform_.data();
-  if (settings.PreEmp) {
-    for (int i = 0; i < n - 1; ++i) x[i] = static_cast<float>((s[i + 1] - mean) - 0.95 * (s[i] - mean));
-    x[n - 1] = 0;
-  } else {
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(s[i] - mean);
-  }
-  signalmath::RealFft(x, n / 2, 1);
-  x[1] = 0;  // drop the Nyquist term: bin 0 is the DC term with no imaginary part
-}
-
 void Analysis::run(const std::int16_t* samples, const Settings& s) {
   const int half = s.FFTSize / 2;
-  prepare(samples, s);
+  preparedSpectrum(samples, s.FFTSize, s.PreEmp != 0, transform_.data());
   switch (s.DType) {
     case Spectrum: spectrum(half); break;
     case Cepstrum: cepstrum(s, half); break;
@@ -70,7 +50,7 @@ void Analysis::spectrum(int half) {
   const float* x = transform_.data();
   peakValue_ = -1000;
   for (int k = 0; k < half; ++k) {
-    const double level = 10 * signalmath::Log10Floor(power(x, k));
+    const double level = 10 * signalmath::Log10Floor(binPower(x, k));
     smoothed_[k] = kNew * level + kOld * smoothed_[k];
     if (smoothed_[k] > peakValue_) {
       peakValue_ = smoothed_[k];
@@ -81,7 +61,7 @@ void Analysis::spectrum(int half) {
 
 void Analysis::filterbank(const Bands& bands, int half) {
   const float* x = transform_.data();
-  for (int k = 0; k < half; ++k) smoothed_[k] = kNew * power(x, k) + kOld * smoothed_[k];
+  for (int k = 0; k < half; ++k) smoothed_[k] = kNew * binPower(x, k) + kOld * smoothed_[k];
   peakValue_ = -1000;
   for (int j = 0; j < kBandCount; ++j) {
     bandLevels_[j] = bandLevel(bands[j], smoothed_.data());
@@ -101,7 +81,7 @@ void Analysis::foldLogSpectrum(int half) {
   std::fill(y, y + n, 0.0f);
   double sum = 0;
   for (int k = 0; k < half; ++k) {
-    const float v = static_cast<float>(signalmath::Log10Floor(power(x, k)));
+    const float v = static_cast<float>(signalmath::Log10Floor(binPower(x, k)));
     y[half + k] = v;
     y[half - k] = v;
     sum += v;
@@ -123,7 +103,7 @@ void Analysis::cepstrum(const Settings& s, int half) {
   double best = -1000;
   pitchFound_ = false;
   for (int k = 5; k < half; ++k) {
-    smoothed_[k] = kNew * power(y, k) / n + kOld * smoothed_[k];
+    smoothed_[k] = kNew * binPower(y, k) / n + kOld * smoothed_[k];
     if (k >= qlo && k < qhi && smoothed_[k] > best) {
       best = smoothed_[k];
       peakIndex_ = k;

@@ -50,7 +50,6 @@ class Analysis {
   bool pitchFound() const { return pitchFound_; }
 
  private:
-  void prepare(const std::int16_t* samples, const Settings& s);
   void spectrum(int half);
   void filterbank(const Bands& bands, int half);
   void foldLogSpectrum(int half);

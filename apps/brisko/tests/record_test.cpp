@@ -1,0 +1,170 @@
+#include "record.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "platform/soundbackend.h"
+#include "support.h"
+
+namespace brisko {
+namespace {
+
+// A window stand-in that runs the capture handlers' protocol on every completion: copy both
+// channels and requeue when the completion is live, drop it otherwise.
+class Receiver : public QObject {
+ public:
+  explicit Receiver(CRecord& r) : recorder(r) {}
+  CRecord& recorder;
+  int live = 0, dropped = 0;
+  std::vector<std::vector<std::int16_t>> left, right;
+  bool requeue = true;
+
+ protected:
+  void customEvent(QEvent* event) override {
+    if (event->type() != platform::WaveEvent::eventType()) return;
+    const auto& c = static_cast<platform::WaveEvent*>(event)->completion();
+    if (!recorder.IsLive(c)) {
+      ++dropped;
+      return;
+    }
+    ++live;
+    std::vector<std::int16_t> l(recorder.frames()), r(recorder.frames());
+    EXPECT_EQ(recorder.CopyChannel(l.data(), 1, recorder.frames()), recorder.frames());
+    EXPECT_EQ(recorder.CopyChannel(r.data(), 2, recorder.frames()), recorder.frames());
+    left.push_back(l);
+    right.push_back(r);
+    if (requeue) {
+      EXPECT_EQ(recorder.Requeue(), 1);
+    }
+  }
+};
+
+std::vector<std::int16_t> ramp(int n, int start, int step) {
+  std::vector<std::int16_t> v(n);
+  for (int i = 0; i < n; ++i) v[i] = static_cast<std::int16_t>(start + step * i);
+  return v;
+}
+
+class BriskoRecord : public ::testing::Test {
+ protected:
+  static constexpr int kFileFrames = 4000;
+  void SetUp() override {
+    input = test::stereoWav("record.wav", 8000, ramp(kFileFrames, -8000, 3), ramp(kFileFrames, 9000, -2));
+    env = std::make_unique<test::Env>(std::initializer_list<std::pair<const char*, const char*>>{
+        {"SUITE_SOUND", "file"}, {"SUITE_SOUND_IN", input.c_str()}, {"SUITE_SOUND_CLOCK", "manual"}});
+    failures.clear();
+    CRecord::setFailureReporter([this](const std::string& m) { failures.push_back(m); });
+  }
+  void TearDown() override { CRecord::setFailureReporter(nullptr); }
+
+  std::string input;
+  std::unique_ptr<test::Env> env;
+  std::vector<std::string> failures;
+};
+
+TEST_F(BriskoRecord, FilledBuffersArriveInOrderWithBothChannelsExact) {
+  CRecord recorder(4, 256);
+  Receiver window(recorder);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  EXPECT_EQ(recorder.state(), CRecord::kRecording);
+  for (int i = 0; i < 9; ++i) {  // more buffers than the ring holds: each is requeued and reused
+    platform::soundTestClock().advance(256);
+    test::pump();
+  }
+  ASSERT_EQ(window.live, 9);
+  EXPECT_EQ(window.dropped, 0);
+  for (int b = 0; b < 9; ++b) {
+    for (int i = 0; i < 256; i += 51) {
+      const int frame = (b * 256 + i) % kFileFrames;
+      ASSERT_EQ(window.left[b][i], -8000 + 3 * frame) << "buffer " << b << " frame " << i;
+      ASSERT_EQ(window.right[b][i], 9000 - 2 * frame);
+    }
+  }
+  EXPECT_EQ(recorder.current(), 9 % 4);
+}
+
+TEST_F(BriskoRecord, BuffersHandedBackByCloseAreNeverLiveEvenAfterAReopen) {
+  CRecord recorder(4, 256);
+  Receiver window(recorder);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  platform::soundTestClock().advance(256);
+  test::pump();
+  ASSERT_EQ(window.live, 1);
+  platform::soundTestClock().advance(300);  // one more filled, not yet handled
+  EXPECT_EQ(recorder.Close(), 0);
+  EXPECT_EQ(recorder.state(), 0);
+  EXPECT_EQ(recorder.Open(&window, 8000), 0);  // reopened before the old completions arrive
+  test::pump();
+  EXPECT_EQ(window.live, 1) << "completions of the closed session must not count";
+  EXPECT_GE(window.dropped, 4);
+  platform::soundTestClock().advance(256);
+  test::pump();
+  EXPECT_EQ(window.live, 2);
+  EXPECT_EQ(window.left.back()[0], -8000) << "the new session starts at the ring's first buffer";
+}
+
+TEST_F(BriskoRecord, PauseLeavesNothingToHandle) {
+  CRecord recorder(4, 128);
+  Receiver window(recorder);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  platform::soundTestClock().advance(200);
+  EXPECT_EQ(recorder.Close(), 0);
+  test::pump();
+  EXPECT_EQ(window.live, 0);
+  EXPECT_EQ(recorder.Requeue(), 0) << "nothing is requeued while closed";
+  EXPECT_EQ(recorder.Close(), -1) << "closing twice";
+  EXPECT_FALSE(recorder.isOpen());
+}
+
+TEST_F(BriskoRecord, StartTwiceKeepsTheRecordingRunning) {
+  CRecord recorder(4, 128);
+  Receiver window(recorder);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  EXPECT_EQ(recorder.Open(&window, 8000), -1);
+  EXPECT_TRUE(failures.empty());
+  platform::soundTestClock().advance(128 * 3);
+  test::pump();
+  EXPECT_EQ(window.live, 3);
+}
+
+TEST_F(BriskoRecord, NoInputDeviceReportsOncePerStartAndStaysStopped) {
+  test::Env none{{"SUITE_SOUND", "none"}};
+  CRecord recorder(4, 128);
+  Receiver window(recorder);
+  EXPECT_EQ(recorder.Open(&window, 8000), -1);
+  EXPECT_EQ(recorder.Open(&window, 8000), -1);
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "Failed to open record device");
+  EXPECT_EQ(recorder.state(), 0);
+  EXPECT_FALSE(recorder.isOpen());
+}
+
+TEST_F(BriskoRecord, ReallocationClosesAndResizesTheRing) {
+  CRecord recorder(4, 128);
+  Receiver window(recorder);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  platform::soundTestClock().advance(64);
+  recorder.AllocBuffers(512);
+  EXPECT_FALSE(recorder.isOpen());
+  EXPECT_EQ(recorder.state(), 0);
+  EXPECT_EQ(recorder.frames(), 512);
+  test::pump();
+  EXPECT_EQ(window.live, 0);
+  ASSERT_EQ(recorder.Open(&window, 8000), 0);
+  platform::soundTestClock().advance(512);
+  test::pump();
+  ASSERT_EQ(window.live, 1);
+  EXPECT_EQ(window.left[0].size(), 512u);
+}
+
+TEST_F(BriskoRecord, CopyChannelIsCappedAtTheBufferLength) {
+  CRecord recorder(2, 64);
+  std::vector<std::int16_t> dest(200, 77);
+  EXPECT_EQ(recorder.CopyChannel(dest.data(), 1, 200), 64);
+  EXPECT_EQ(dest[64], 77);
+  EXPECT_EQ(recorder.CopyChannel(dest.data(), 2, -5), 0);
+}
+
+}  // namespace
+}  // namespace brisko
