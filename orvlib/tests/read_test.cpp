@@ -1,0 +1,294 @@
+// Reading item data: the cache, bounds, records, byte order and linked items.
+#include "orvfixtures.h"
+#include "orvlib/orv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using namespace orv;
+using namespace orvtest;
+
+namespace {
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<void, FreeDeleter>;
+
+std::vector<int16_t> ramp(int n, int from = 0) {
+  std::vector<int16_t> v(n);
+  for (int i = 0; i < n; ++i) v[i] = static_cast<int16_t>(from + i);
+  return v;
+}
+
+Item speech(const std::vector<int16_t>& values, bool big = false) {
+  Item it;
+  it.numframes = static_cast<int32_t>(values.size());
+  it.data = samples16(values, big);
+  return it;
+}
+
+Item linkItem(const std::string& link, int numframes) {
+  Item it;
+  it.numframes = numframes;
+  it.datapresent = 2;
+  it.data = link;
+  return it;
+}
+
+class Read : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string path = dir.path("r.orv");
+  void TearDown() override {
+    for (int fd = 0; fd < 256; ++fd) orvclosefile(fd);
+    orvsetconfig(orvconfig{});
+  }
+  int openFirst(const std::vector<Item>& items, bool big = false) {
+    writeFile(path, orvFile(items, big));
+    int fd = orvopenfile(path, "r", nullptr);
+    item_header item;
+    EXPECT_EQ(orvnextitem(fd, &item), 1);
+    return fd;
+  }
+  std::vector<int16_t> read16(int fd, int first, int count, int expected) {
+    std::vector<int16_t> out(std::max(count, 1));
+    EXPECT_EQ(orvreadframes(fd, first, count, out.data()), expected);
+    out.resize(std::max(expected, 0));
+    return out;
+  }
+};
+
+TEST_F(Read, SmallReadsAreServedFromTheCache) {
+  int fd = openFirst({speech(ramp(1000))});
+  EXPECT_EQ(read16(fd, 0, 10, 10), ramp(10));
+  EXPECT_EQ(orvrecord(fd)->start, 0);
+  EXPECT_EQ(orvrecord(fd)->numf, 256);
+  // Change the file behind the cache: a read inside the cached frames still sees the old data.
+  std::string bytes = readFile(path);
+  bytes[1024 + 10] = 0x7f;
+  writeFile(path, bytes);
+  EXPECT_EQ(read16(fd, 5, 10, 10), ramp(10, 5));
+  // 300 frames (600 bytes) go straight to the caller and leave the cache as it was.
+  std::vector<int16_t> big = read16(fd, 0, 300, 300);
+  EXPECT_EQ(big[5], 0x7f);
+  EXPECT_EQ(orvrecord(fd)->start, 0);
+  EXPECT_EQ(orvrecord(fd)->numf, 256);
+}
+
+TEST_F(Read, FrameBounds) {
+  int fd = openFirst({speech(ramp(100))});
+  struct Case {
+    int first, count, result;
+  } cases[] = {{100, 1, 0}, {97, 10, 3}, {-1, 5, 0}, {101, 1, 0}, {0, 0, 0}, {0, -3, 0}, {0, 100, 100}};
+  for (const Case& c : cases) {
+    std::vector<int16_t> out(200);
+    EXPECT_EQ(orvreadframes(fd, c.first, c.count, out.data()), c.result) << c.first << "," << c.count;
+  }
+  EXPECT_EQ(orvreadframes(fd, 0, 1, nullptr), 0);
+  EXPECT_EQ(orvreadframes(200, 0, 1, nullptr), 0);
+}
+
+TEST_F(Read, BigEndianSpeechReadsAsNativeSamples) {
+  std::vector<int16_t> values = {0, 1, -1, 12345, -32768, 32767};
+  int fd = openFirst({speech(values, true)}, true);
+  EXPECT_EQ(read16(fd, 0, 6, 6), values);
+  EXPECT_EQ(read16(fd, 2, 2, 2), std::vector<int16_t>({-1, 12345}));  // through the cache
+}
+
+TEST_F(Read, AnnotationsAreReadInSequence) {
+  Item an;
+  an.type = 5;
+  an.datasize = 1;
+  an.framesize = -1;
+  an.numframes = 10;
+  for (int i = 0; i < 10; ++i) an.data += annotation(i * 100, 50, "m" + std::to_string(i));
+  int fd = openFirst({an});
+  item_header item = orvrecord(fd)->item;
+  Buffer buf(orvallocbuffer(item, 5));
+  ASSERT_TRUE(buf);
+  auto* marks = static_cast<an_rec*>(buf.get());
+  ASSERT_EQ(orvreadframes(fd, 0, 5, marks), 5);
+  EXPECT_EQ(marks[4].posn, 400);
+  EXPECT_EQ(marks[4].size, 50);
+  EXPECT_STREQ(marks[4].label, "m4");
+  ASSERT_EQ(orvreadframes(fd, 5, 5, marks), 5);
+  EXPECT_STREQ(marks[0].label, "m5");
+  EXPECT_EQ(marks[4].posn, 900);
+  EXPECT_EQ(orvreadframes(fd, 3, 2, marks), 0);  // not where the last read ended
+  ASSERT_EQ(orvreadframes(fd, 0, 1, marks), 1);
+  EXPECT_STREQ(marks[0].label, "m0");
+}
+
+// Record lengths come from the file: a length byte too small for its fixed part, or texts longer
+// than the header's length promised, end the read instead of overrunning the buffer.
+TEST_F(Read, MalformedAnnotationsFailWithoutOverrun) {
+  struct Case {
+    std::string data;
+    int32_t length;
+  } cases[] = {
+      {std::string("\x05", 1) + std::string(20, 'a'), 21},     // L below the fixed part
+      {std::string("\x08", 1) + std::string(20, 'a'), 21},     // L with no room for a NUL
+      {annotation(1, 2, std::string(200, 'x')) + annotation(1, 2, std::string(200, 'y')), 12},
+  };
+  for (const Case& c : cases) {
+    Item an;
+    an.type = 5;
+    an.datasize = 1;
+    an.framesize = -1;
+    an.numframes = 2;
+    an.data = c.data;
+    an.length = c.length;
+    writeFile(path, orvFile({an}) + std::string(600, 'z'));
+    int fd = orvopenfile(path, "r", nullptr);
+    item_header item;
+    ASSERT_EQ(orvnextitem(fd, &item), 1);
+    Buffer buf(orvallocbuffer(item, 2));
+    ASSERT_TRUE(buf);
+    EXPECT_EQ(orvreadframes(fd, 0, 2, buf.get()), 0);
+    orvclosefile(fd);
+  }
+}
+
+TEST_F(Read, FixedRecordsInBothByteOrders) {
+  for (bool big : {false, true}) {
+    Item di;
+    di.type = 9;  // DI: posn, size, then values
+    di.datasize = 4;
+    di.framesize = 4;
+    di.numframes = 2;
+    Bytes b{big, {}};
+    b.i32(10).i32(5).i32(111).i32(-222).i32(20).i32(6).i32(333).i32(-444);
+    di.data = b.data;
+    int fd = openFirst({di}, big);
+    Buffer buf(orvallocbuffer(orvrecord(fd)->item, 2));
+    ASSERT_EQ(orvreadframes(fd, 0, 2, buf.get()), 2);
+    int32_t posn, values[2];
+    std::memcpy(&posn, orvrecordfixed(buf.get(), 9, 1), 4);
+    std::memcpy(values, orvrecorddata(buf.get(), 9, 1), 8);
+    EXPECT_EQ(posn, 20);
+    EXPECT_EQ(values[0], 333);
+    EXPECT_EQ(values[1], -444);
+    orvclosefile(fd);
+  }
+}
+
+TEST_F(Read, BufferShapes) {
+  item_header sp;
+  orvnewheader(sp, 1, 0, 2, 1, 0.0001, 0, 0, 0, 0);
+  EXPECT_EQ(orvbuffersize(sp, 100), 200u);
+  EXPECT_EQ(orvbuffersize(sp, 0), 2u);
+  item_header an;
+  orvnewheader(an, 5, -1, 1, -1, 0.0001, 0, 0, 0, 0);
+  EXPECT_EQ(orvbuffersize(an, 3), 3 * (256 + sizeof(void*)));
+  an.length = 40;
+  EXPECT_EQ(orvbuffersize(an, 3), 3 * (1 + sizeof(void*)) + 40);
+  item_header bad = sp;
+  bad.datasize = 3;
+  EXPECT_EQ(orvallocbuffer(bad, 1), nullptr);
+  bad = sp;
+  bad.framesize = 0;
+  EXPECT_EQ(orvallocbuffer(bad, 1), nullptr);
+  bad = sp;
+  bad.datatype = 31;
+  EXPECT_EQ(orvallocbuffer(bad, 1), nullptr);
+  EXPECT_EQ(orvallocbuffer(sp, -1), nullptr);
+  bad = sp;
+  bad.datasize = 8;
+  bad.framesize = 0x7fffffff;
+  EXPECT_EQ(orvbuffersize(bad, 0x7fffffff), 0u);  // does not fit: refused, not wrapped
+}
+
+TEST_F(Read, RawLinksConvertTheirSamples) {
+  // Stereo 16-bit: left i, right 1000 + i.
+  std::vector<int16_t> stereo;
+  for (int i = 0; i < 600; ++i) {
+    stereo.push_back(static_cast<int16_t>(i));
+    stereo.push_back(static_cast<int16_t>(1000 + i));
+  }
+  writeFile(dir.path("stereo.raw"), samples16(stereo, false));
+  writeFile(dir.path("big.raw"), samples16(ramp(600, -300), true));
+  std::string bytes8;
+  for (int i = 0; i < 600; ++i) bytes8.push_back(static_cast<char>(i % 256));
+  writeFile(dir.path("eight.raw"), bytes8);
+  const int32_t now = static_cast<int32_t>(std::time(nullptr));
+
+  struct Case {
+    std::string link;
+    std::function<int16_t(int)> expected;
+  } cases[] = {
+      {linkHeader("stereo.raw", 0, 0, 0, 0, 1, now), [](int i) { return int16_t(i); }},
+      {linkHeader("stereo.raw", 0, 0, 0, 2, 1, now), [](int i) { return int16_t(1000 + i); }},
+      {linkHeader(dir.path("big.raw"), 0, 0, 0, 0, 0, now, 1), [](int i) { return int16_t(i - 300); }},
+      {linkHeader("eight.raw", 0, 0, 0, 0, 0, now, 0, 128, 24), [](int i) { return int16_t((i % 256 - 128) * 256); }},
+      {linkHeader("eight.raw", 0, 0, 0, 0, 0, now, 0, 0, 16), [](int i) { return int16_t(i % 256); }},
+      {linkHeader("stereo.raw", 0, 0, 0, 0, 1, now, 0, 1000, -2), [](int i) { return int16_t((i - 1000) >> 2); }},
+  };
+  for (const Case& c : cases) {
+    int fd = openFirst({linkItem(c.link, 500)});
+    std::vector<int16_t> all = read16(fd, 0, 500, 500);  // direct
+    std::vector<int16_t> some = read16(fd, 3, 4, 4);     // through the source's cache
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(all[i], c.expected(i)) << "sample " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(some[i], c.expected(3 + i));
+    orvclosefile(fd);
+  }
+}
+
+TEST_F(Read, LinksThatCannotBeReadGiveNothing) {
+  writeFile(dir.path("mono.raw"), samples16(ramp(100), false));
+  Item tx;
+  tx.type = 3;
+  tx.datasize = 4;
+  tx.numframes = 10;
+  tx.data = std::string(40, '\1');
+  writeFile(dir.path("other.orv"), orvFile({tx, linkItem(linkHeader("r.orv", 1, 1, 1), 10)}));
+  const std::string cases[] = {
+      linkHeader("missing.raw", 0),
+      linkHeader("mono.raw", 0, 0, 0, 0, 0, 0, 0, 0, 40),      // shift out of range
+      linkHeader("mono.raw", 0, 0, 0, 0, -1),                  // negative multiplex
+      linkHeader("mono.raw", 7),                               // unknown file type
+      linkHeader("other.orv", 1, 3, 1),                        // a 4-byte item behind a 2-byte one
+      linkHeader("other.orv", 1, 1, 1),                        // itself a link
+      linkHeader("other.orv", 1, 1, 5),                        // no such item
+      linkHeader(std::string(128, 'n'), 0),                    // a name filling its field
+      linkHeader("remote", 128),                               // no remote transport
+  };
+  for (const std::string& link : cases) {
+    int fd = openFirst({linkItem(link, 10)});
+    std::vector<int16_t> out(10);
+    EXPECT_EQ(orvreadframes(fd, 0, 10, out.data()), 0) << link.substr(0, 20);
+    EXPECT_EQ(orvreadframes(fd, 0, 10, out.data()), 0);
+    orvclosefile(fd);
+  }
+}
+
+TEST_F(Read, DataFileLinksAndTheirStalenessWarning) {
+  Item target = speech(ramp(50, 7));
+  target.processdate = 2000;
+  writeFile(dir.path("src.orv"), orvFile({target}));
+  for (bool cuevane : {false, true}) {
+    orvsetconfig(cuevane ? orvconfig::cuevane() : orvconfig{});
+    for (int32_t linkdate : {1999, 2000}) {
+      int fd = openFirst({linkItem(linkHeader("src.orv", 1, 1, 1, 4, 0, linkdate), 40)});
+      ::testing::internal::CaptureStderr();
+      std::vector<int16_t> out = read16(fd, 0, 40, 40);
+      std::string warning = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(out[0], 9);  // the link's offset of 4 bytes skips two samples
+      const char* expected = linkdate == 2000 ? ""
+                             : cuevane        ? "orv warning: linked item out of date (2000,1999)\n"
+                                              : "orv warning: linked item out of date\n";
+      EXPECT_EQ(warning, expected);
+      // Positioning on another item closes the source.
+      int source = orvrecord(fd)->lfid;
+      EXPECT_GE(source, 3);
+      orvnextitem(fd, nullptr);
+      EXPECT_EQ(orvrecord(source), nullptr);
+      orvclosefile(fd);
+    }
+  }
+}
+
+}  // namespace

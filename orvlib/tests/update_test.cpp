@@ -1,0 +1,285 @@
+// New items: channels, numbering, appending, replacing with rewrite and backup.
+#include "orvfixtures.h"
+#include "orvlib/orv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace orv;
+using namespace orvtest;
+
+namespace {
+
+struct Entry {
+  int type, number;
+  std::string history;
+  int length;
+  bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+  return os << "{" << e.type << "," << e.number << ",'" << e.history << "'," << e.length << "}";
+}
+
+std::vector<Entry> listItems(const std::string& path) {
+  std::vector<Entry> out;
+  int fd = orvopenfile(path, "r", nullptr);
+  item_header item;
+  while (fd >= 0 && orvnextitem(fd, &item))
+    out.push_back({item.datatype, item.subtype, orvgettext(item.history), item.length});
+  orvclosefile(fd);
+  return out;
+}
+
+Item item(int type, int number, const std::string& history) {
+  Item it;
+  it.type = type;
+  it.number = number;
+  it.history = history;
+  it.numframes = 2;
+  it.data = samples16({static_cast<int16_t>(type), static_cast<int16_t>(number)}, false);
+  return it;
+}
+
+Item blankItem(int type, int number, const std::string& history) {
+  Item it = item(-type, number, history);
+  it.datapresent = 0;
+  it.numframes = 0;
+  it.data.clear();
+  return it;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Update : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string path = dir.path("take.orv");
+  void TearDown() override {
+    for (int fd = 0; fd < 256; ++fd) orvclosefile(fd);
+    orvsetconfig(orvconfig{});
+  }
+  // A channel holding one item: two 16-bit samples, or for AN one mark (11 bytes).
+  int newItem(int type, const std::string& history, const std::string& target = "") {
+    item_header h;
+    if (type == 5)
+      orvnewheader(h, 5, -1, 1, -1, 0.0001, 0, 0, 0, 0);
+    else
+      orvnewheader(h, type, 0, 2, 1, 0.0001, 0, 0, 0, 0);
+    EXPECT_TRUE(orvsettext(h.history, history));
+    int ch = orvnewchannel(target.empty() ? path : target, h);
+    EXPECT_GE(ch, 3);
+    const int16_t data[2] = {static_cast<int16_t>(type), 99};
+    char label[] = "m";
+    an_rec mark{5, 99, label};
+    EXPECT_EQ(type == 5 ? orvwriteframes(ch, 1, &mark) : orvwriteframes(ch, 2, data), type == 5 ? 1 : 2);
+    return ch;
+  }
+};
+
+TEST_F(Update, NewHistoryIsAppended) {
+  const std::string before = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "rec(b)")});
+  writeFile(path, before);
+  newItem(1, "rec(c)");
+  ASSERT_EQ(orvupdate(path), 1);
+  const std::string after = readFile(path);
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_EQ(listItems(path).back(), (Entry{1, 3, "rec(c)", 4}));
+  EXPECT_EQ(after.substr(before.size() + 512), samples16({1, 99}, false));
+  EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));  // no backup, no temporary
+}
+
+TEST_F(Update, SameHistoryReplacesDropsOrBlanks) {
+  struct Case {
+    std::vector<Item> items;
+    std::vector<Entry> expected;
+  } cases[] = {
+      // Nothing cites AN 1: dropped, the new item becomes AN 1.
+      {{item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "rec(b)")},
+       {{1, 1, "rec(a)", 4}, {1, 2, "rec(b)", 4}, {5, 1, "cuevane(x)", 11}}},
+      // SP 2 cites AN 1: it stays as a blank header and the new item becomes AN 2.
+      {{item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(5.01)")},
+       {{1, 1, "rec(a)", 4}, {-5, 1, "cuevane(x)", 0}, {1, 2, "prog(5.01)", 4}, {5, 2, "cuevane(x)", 11}}},
+      // A citation by an item that comes before AN 1 does not count.
+      {{item(1, 1, "prog(5.01)"), item(5, 1, "cuevane(x)"), item(1, 2, "rec(b)")},
+       {{1, 1, "prog(5.01)", 4}, {1, 2, "rec(b)", 4}, {5, 1, "cuevane(x)", 11}}},
+      // A blanked item of the same history stays, and the new item is numbered after it.
+      {{item(1, 1, "rec(a)"), blankItem(5, 3, "cuevane(x)")},
+       {{1, 1, "rec(a)", 0 + 4}, {-5, 3, "cuevane(x)", 0}, {5, 4, "cuevane(x)", 11}}},
+  };
+  for (const Case& c : cases) {
+    const std::string before = orvFile(c.items);
+    writeFile(path, before);
+    ::chmod(path.c_str(), 0640);
+    newItem(5, "cuevane(x)");
+    ASSERT_EQ(orvupdate(path), 1);
+    EXPECT_EQ(listItems(path), c.expected);
+    EXPECT_EQ(readFile(dir.path("take.bak")), before);
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.bak", "take.orv"}));
+    struct stat st;
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the rewritten file keeps the data file's permissions
+    std::filesystem::remove(dir.path("take.bak"));
+  }
+}
+
+TEST_F(Update, RewriteKeepsBigEndianHeadersAsStored) {
+  std::vector<Item> items = {item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(5.01)")};
+  for (Item& it : items) it.data = samples16({1, 2}, true);
+  const std::string before = orvFile(items, true);
+  writeFile(path, before);
+  newItem(5, "cuevane(x)");
+  ASSERT_EQ(orvupdate(path), 1);
+  const std::string after = readFile(path);
+  EXPECT_EQ(after.substr(0, 512 + 516), before.substr(0, 512 + 516));  // main header and SP 1 unchanged
+  Item blank = items[1];
+  blank.type = -5;
+  blank.datapresent = 0;
+  blank.length = 0;
+  EXPECT_EQ(after.substr(1028, 512), itemHeader(blank, true));
+  EXPECT_EQ(listItems(path).back(), (Entry{5, 2, "cuevane(x)", 11}));
+}
+
+TEST_F(Update, SeveralNewItemsAreNumberedInDescriptorOrder) {
+  writeFile(path, orvFile({item(16, 4, "trk(a)")}));
+  newItem(16, "trk(b)");
+  newItem(16, "trk(c)");
+  newItem(1, "rec(d)");
+  ASSERT_EQ(orvupdate(path), 1);
+  EXPECT_EQ(listItems(path), (std::vector<Entry>{{16, 4, "trk(a)", 4}, {16, 5, "trk(b)", 4}, {16, 6, "trk(c)", 4},
+                                                 {1, 1, "rec(d)", 4}}));
+}
+
+TEST_F(Update, OnlyChannelsOfTheSamePathTextAreMerged) {
+  writeFile(path, orvFile({}));
+  writeFile(dir.path("other.orv"), orvFile({}));
+  newItem(1, "rec(a)");
+  newItem(1, "rec(b)", dir.path("other.orv"));
+  EXPECT_EQ(orvupdate(dir.path("absent.orv")), 1);  // nothing pending: the file is not even opened
+  ASSERT_EQ(orvupdate(path), 1);
+  EXPECT_EQ(listItems(path).size(), 1u);
+  EXPECT_EQ(listItems(dir.path("other.orv")).size(), 0u);
+  ASSERT_EQ(orvupdate(dir.path("other.orv")), 1);
+  EXPECT_EQ(listItems(dir.path("other.orv")).size(), 1u);
+}
+
+TEST_F(Update, FailuresReportAndLeaveTheFileAlone) {
+  // A data file whose backup name is itself cannot be replaced.
+  const std::string bak = dir.path("x.bak");
+  const std::string before = orvFile({item(5, 1, "cuevane(x)")});
+  writeFile(bak, before);
+  newItem(5, "cuevane(x)", bak);
+  EXPECT_EQ(orvupdate(bak), 0);
+  EXPECT_EQ(readFile(bak), before);
+  EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"x.bak"}));
+
+  // The data file went away after the channel was opened.
+  writeFile(path, orvFile({}));
+  newItem(1, "rec(a)");
+  std::filesystem::remove(path);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(orvupdate(path), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not open '" + path + "'\n");
+  EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"x.bak"}));  // the channel's file is gone too
+
+  orvsetconfig(orvconfig::tarvix());
+  writeFile(path, orvFile({}));
+  newItem(1, "rec(a)");
+  std::filesystem::remove(path);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(orvupdate(path), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Update, BackupNames) {
+  struct {
+    const char* data;
+    const char* backup;
+  } cases[] = {{"data/take1", "data/take1.bak"}, {"dir.b/take1", "dir.b/take1.bak"}, {"take1.orv", "take1.bak"},
+               {"a.b.orv", "a.b.bak"},          {"c:x", "c:x.bak"},                 {"d\\e.f\\g", "d\\e.f\\g.bak"},
+               {"x.bak", "x.bak"}};
+  for (auto& c : cases) EXPECT_EQ(orvbackupname(c.data), c.backup) << c.data;
+}
+
+TEST_F(Update, ChannelsRefuseWhatTheyCannotHold) {
+  item_header h;
+  orvnewheader(h, 1, 0, 2, 1, 0.0001, 0, 0, 0, 0);
+  EXPECT_EQ(orvnewchannel(dir.path("absent.orv"), h), -1);
+  writeFile(path, orvFile({}));
+  h.datatype = 31;
+  EXPECT_EQ(orvnewchannel(path, h), -1);
+  EXPECT_EQ(orvnewchannel(std::string(300, 'p'), h), -1);
+  EXPECT_EQ(orvwriteframes(3, 1, "x"), 0);
+  h.datatype = 1;
+  int ch = orvnewchannel(path, h);
+  EXPECT_EQ(orvwriteframes(ch, 0, "xx"), 0);
+}
+
+// On disk one mark is: length byte, posn, size, text and NUL. A text too long for the length byte
+// is not written; the marks before it are.
+TEST_F(Update, AnnotationsAreWrittenAsVariableRecords) {
+  writeFile(path, orvFile({}));
+  item_header h;
+  orvnewheader(h, 5, -1, 1, -1, 0.0001, 0, 0, 0, 0);
+  orvsettext(h.history, "cuevane(file=a.wav,type=index)");
+  int ch = orvnewchannel(path, h);
+  std::string longest(246, 'L'), tooLong(247, 'T'), first("a");
+  an_rec marks[3] = {{10, 5, first.data()}, {20, 7, longest.data()}, {30, 1, tooLong.data()}};
+  EXPECT_EQ(orvwriteframes(ch, 3, marks), 2);
+  ASSERT_EQ(orvupdate(path), 1);
+  const std::string after = readFile(path);
+  EXPECT_EQ(after.substr(1024), annotation(10, 5, "a") + annotation(20, 7, longest));
+  EXPECT_EQ(static_cast<unsigned char>(after[1024 + 11]), 255);
+  EXPECT_EQ(le32(after, 512 + 408), 2);   // numframes
+  EXPECT_EQ(le32(after, 512 + 468), 27);  // endposn: posn + size of the last mark
+  EXPECT_EQ(le32(after, 512 + 412), 11 + 256);
+
+  int fd = orvopenfile(path, "r", nullptr);
+  item_header item;
+  ASSERT_EQ(orvfinditem(fd, 5, "*type=index*", &item), 1);
+  void* buf = orvallocbuffer(item, 2);
+  ASSERT_EQ(orvreadframes(fd, 0, 2, buf), 2);
+  EXPECT_EQ(std::string(static_cast<an_rec*>(buf)[1].label), longest);
+  std::free(buf);
+}
+
+TEST_F(Update, ClosingAChannelDeletesItsFileOnlyInCuevanesBuild) {
+  writeFile(path, orvFile({}));
+  for (bool cuevane : {false, true}) {
+    orvsetconfig(cuevane ? orvconfig::cuevane() : orvconfig{});
+    int ch = newItem(1, "rec(a)");
+    const std::string temp = orvrecord(ch)->ofilename;
+    EXPECT_EQ(temp.substr(0, dir.path("t").size()), dir.path("t"));  // beside the data file, its first letter
+    EXPECT_EQ(orvclosefile(ch), 0);
+    EXPECT_EQ(std::filesystem::exists(temp), !cuevane);
+    std::filesystem::remove(temp);
+  }
+}
+
+TEST_F(Update, MoreThan4000ItemsIsFatal) {
+  for (int count : {4000, 4001}) {
+    std::string bytes = mainHeader(false);
+    Item tiny;
+    tiny.datapresent = 0;
+    for (int i = 1; i <= count; ++i) {
+      tiny.number = i;
+      bytes += itemHeader(tiny, false);
+    }
+    writeFile(path, bytes);
+    newItem(2, "lx(a)");
+    if (count == 4000) {
+      EXPECT_EQ(orvupdate(path), 1);
+    } else {
+      EXPECT_EXIT(orvupdate(path), ::testing::ExitedWithCode(1), "orvupdate: \\(4000\\) more than 4000 items");
+      orvdropchannels();
+    }
+  }
+}
+
+}  // namespace
