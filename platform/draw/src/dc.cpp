@@ -14,6 +14,7 @@
 #include <QPolygon>
 
 #include "fontresolve.h"
+#include "pixelblit.h"
 #include "pixellines.h"
 #include "platform/surface.h"
 #include "rasterops.h"
@@ -36,6 +37,17 @@ int roundedMulDiv(int value, int num, int den) {
   const long long p = static_cast<long long>(value) * num;
   const long long half = den / 2;
   return static_cast<int>(p >= 0 ? (p + half) / den : -((-p + half) / den));
+}
+
+// Text from the programs: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (texts read from
+// older files).
+QString toQString(std::string_view text) {
+  const auto size = static_cast<qsizetype>(text.size());
+  QString s = QString::fromUtf8(text.data(), size);
+  if (s.contains(QChar::ReplacementCharacter) && text.find("\xef\xbf\xbd") == std::string_view::npos) {
+    return QString::fromLatin1(text.data(), size);
+  }
+  return s;
 }
 
 // Geometric pens scale their dashes with the width (pattern in widths, as Qt counts them).
@@ -179,11 +191,28 @@ struct DC::Impl {
     useBackgroundForGaps();
     p->setPen(qpen(*color));
     p->setBrush(Qt::NoBrush);
-    if (closed) {
+    const bool idempotent = st.rop == Rop2::Copy || st.rop == Rop2::Or || st.rop == Rop2::And ||
+                            st.rop == Rop2::Black || st.rop == Rop2::White;
+    if (idempotent && st.pen.style == PenStyle::Solid && !closed) {
+      // Separate round-capped segments look the same as one joined path and stroke much faster;
+      // only operations that change a pixel once however often it is drawn may take this way.
+      QList<QLine> lines;
+      lines.reserve(poly.size() - 1);
+      for (qsizetype i = 1; i < poly.size(); ++i) lines.append(QLine(poly[i - 1], poly[i]));
+      p->drawLines(lines);
+    } else if (closed) {
       p->drawPolygon(poly);
     } else {
       p->drawPolyline(poly);
     }
+    p->restore();
+  }
+
+  void fillSolid(const Rect& r, Color c) {
+    if (!active() || r.isEmpty()) return;
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->fillRect(toQRect(r), toQColor(c));
     p->restore();
   }
 
@@ -199,6 +228,7 @@ struct DC::Impl {
 
   void drawImageOp(const QRect& dst, const QImage& img, const QRect& src, BlitOp op) {
     if (!active() || dst.isEmpty()) return;
+    if (image && detail::blitPixels(*image, toQRect(effectiveClip()), dst, img, src, op)) return;
     p->save();
     switch (op) {
       case BlitOp::Black:
@@ -460,11 +490,7 @@ void DC::ellipse(const Rect& rIn) {
 void DC::fillRect(const Rect& rIn, Color c) {
   const Rect r = normalised(rIn);
   if (d_->observer) d_->observer->shape(r, false, *this);
-  if (!d_->active() || r.isEmpty()) return;
-  d_->p->save();
-  d_->p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  d_->p->fillRect(toQRect(r), toQColor(c));
-  d_->p->restore();
+  d_->fillSolid(r, c);
 }
 
 void DC::fillRect(const Rect& r, const Brush& b) {
@@ -474,12 +500,13 @@ void DC::fillRect(const Rect& r, const Brush& b) {
 
 void DC::frameRect(const Rect& rIn, Color c) {
   const Rect r = normalised(rIn);
+  if (d_->observer) d_->observer->shape(r, false, *this);
   if (r.isEmpty()) return;
-  fillRect(Rect{r.left, r.top, r.right, r.top + 1}, c);
-  if (r.height() > 1) fillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+  d_->fillSolid(Rect{r.left, r.top, r.right, r.top + 1}, c);
+  if (r.height() > 1) d_->fillSolid(Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
   if (r.height() > 2) {
-    fillRect(Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
-    if (r.width() > 1) fillRect(Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
+    d_->fillSolid(Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
+    if (r.width() > 1) d_->fillSolid(Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
   }
 }
 
@@ -513,12 +540,12 @@ void DC::textOut(int x, int y, std::string_view text) {
   const Point ref = (align & TextAlign::UpdateCP) ? d_->st.cp : Point{x, y};
   if (d_->observer) d_->observer->text(ref, text, *this);
   if (!d_->active()) return;
-  d_->drawTextAt(ref, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), align);
+  d_->drawTextAt(ref, toQString(text), align);
 }
 
 void DC::drawText(const Rect& rIn, std::string_view text, unsigned format) {
   const Rect r = normalised(rIn);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString s = toQString(text);
   const QFontMetrics fm = d_->metrics();
   const int w = fm.horizontalAdvance(s);
   const int h = fm.ascent() + fm.descent();
@@ -544,7 +571,7 @@ void DC::drawText(const Rect& rIn, std::string_view text, unsigned format) {
 
 Size DC::textExtent(std::string_view text) const {
   const QFontMetrics fm = d_->metrics();
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString s = toQString(text);
   return Size{fm.horizontalAdvance(s), fm.ascent() + fm.descent()};
 }
 
@@ -602,11 +629,7 @@ void DC::patBlt(const Rect& rIn, BlitOp op) {
   const Rect r = normalised(rIn);
   if (!d_->active() || r.isEmpty()) return;
   if (op == BlitOp::Copy) {
-    if (d_->st.brush.style == BrushStyle::Null) return;
-    d_->p->save();
-    d_->p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    d_->p->fillRect(toQRect(r), toQColor(d_->st.brush.color));
-    d_->p->restore();
+    if (d_->st.brush.style != BrushStyle::Null) d_->fillSolid(r, d_->st.brush.color);
     return;
   }
   d_->drawImageOp(toQRect(r), QImage(), QRect(), op);

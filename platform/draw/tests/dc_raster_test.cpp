@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include <QPainter>
+
 #include "drawtestutil.h"
 #include "platform/bitmap.h"
 #include "platform/dc.h"
@@ -209,6 +211,26 @@ TEST(Device, CapsAndHimetricConversions) {
   EXPECT_EQ(dc.himetricToDevice(Size{-2540, 0}), (Size{-96, 0}));
   EXPECT_EQ(dc.pointSize10ToHeight(90), -12);
   EXPECT_NEAR(dc.unitsPerMmX(), 96 / 25.4, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Device, DcOnSomeoneElsesPainterLeavesItsStateAsItWas) {
+  QImage img = makeBitmap(20, 20, kWhite);
+  QPainter painter(&img);
+  painter.setClipRect(QRect(0, 0, 10, 10));
+  {
+    DC dc(painter, false);
+    EXPECT_EQ(dc.clipBox(), (Rect{0, 0, 20, 20}));
+    dc.setClipRect(Rect{15, 15, 20, 20});
+    dc.fillRect(Rect{0, 0, 20, 20}, kBlue);
+  }
+  EXPECT_TRUE(painter.hasClipping());
+  EXPECT_EQ(painter.clipBoundingRect().toRect(), QRect(0, 0, 10, 10));
+  painter.end();
+  EXPECT_EQ(countColor(img, kBlue), 25);
 }
 
 }  // namespace

@@ -190,3 +190,21 @@ TEST(Text, DrawTextInARectangleCentresAndClips) {
 }
 
 }  // namespace
+
+namespace {
+
+QImage textPicture(std::string_view text) {
+  QImage img = makeBitmap(60, 30, kWhite);
+  DC dc(img);
+  dc.selectFont(heightFont("Arial", -16));
+  dc.textOut(2, 2, text);
+  return img;
+}
+
+TEST(Text, BytesThatAreNotUtf8AreReadAsLatin1) {
+  const QImage utf8 = textPicture("caf\xc3\xa9");
+  EXPECT_EQ(textPicture("caf\xe9"), utf8);
+  EXPECT_NE(textPicture("cafe"), utf8);
+}
+
+}  // namespace

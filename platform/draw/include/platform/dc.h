@@ -169,7 +169,8 @@ class DC {
   Color getPixel(int x, int y) const;     // kInvalidColor outside or on a printer
 
   // --- text ---
-  // Draws text (UTF-8) at the reference point with the text alignment, the text colour, and
+  // Text is UTF-8; bytes that are not valid UTF-8 are read as Latin-1.
+  // Draws text at the reference point with the text alignment, the text colour, and
   // with Opaque the background colour behind the text's cell. The font's escapement turns the
   // text about the reference point.
   void textOut(int x, int y, std::string_view text);
@@ -215,6 +216,7 @@ class DrawObserver {
   virtual void text(Point /*p*/, std::string_view /*text*/, const DC& /*dc*/) {}
   // A straight line segment from a to b (b's end pixel excluded for 1-pixel pens).
   virtual void line(Point /*a*/, Point /*b*/, const DC& /*dc*/) {}
+  // A rectangle or ellipse (with the pen and brush in force), or a fillRect/frameRect.
   virtual void shape(const Rect& /*r*/, bool /*ellipse*/, const DC& /*dc*/) {}
   virtual void pixel(Point /*p*/, Color /*c*/, const DC& /*dc*/) {}
   virtual void image(const Rect& /*dst*/, const DC& /*dc*/) {}
