@@ -9,6 +9,7 @@
 #include "wavgen/wavfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -122,6 +123,7 @@ public:
         if (const char* path = std::getenv("SUITE_SOUND_OUT"); path && *path) {
             if (!writer_.open(path, {format.rate, format.channels, format.bits}, &error))
                 return false;
+            path_ = path;
         }
         align_ = std::size_t(format.blockAlign());
         chunk_.resize(kChunkFrames * align_);
@@ -143,13 +145,16 @@ private:
             const std::size_t n = std::min<std::uint64_t>(frames, kChunkFrames);
             // Only what came from the queue is written: a pause or an empty queue leaves no gap.
             const std::size_t played = source_->pull(chunk_.data(), n);
-            if (played > 0 && writer_.isOpen())
-                writer_.append(chunk_.data(), played * align_);
+            if (played > 0 && writer_.isOpen() && !writer_.append(chunk_.data(), played * align_)) {
+                std::fprintf(stderr, "sound: cannot write to %s; replay goes on without it\n", path_.c_str());
+                writer_.close();
+            }
             frames -= n;
         }
     }
 
     wavgen::WavStreamWriter writer_;
+    std::string path_;
     std::vector<std::uint8_t> chunk_;
     std::size_t align_ = 2;
     ReplaySource* source_ = nullptr;

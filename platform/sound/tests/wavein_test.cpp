@@ -189,8 +189,7 @@ TEST(WaveIn, ResampledCaptureInterpolatesTheFile)
 
 TEST(WaveIn, DefaultInputIsTheBundledDemoElseATone)
 {
-    const char* demoDir = std::getenv("SUITE_SOUND_DEMO_DIR");
-    ASSERT_NE(demoDir, nullptr) << "the test's environment names the build's data folder";
+    const char* demoDir = SUITE_SOUND_TEST_ORVBASE;
     auto demo = wavgen::readWav(std::string(demoDir) + "/data/demo/demo.wav");
     ASSERT_TRUE(demo) << "the build makes the demo sound";
     const std::string empty = tempPath("no-orvbase");

@@ -46,7 +46,8 @@ void setCaptureCompletionHook(CaptureCompletionHook hook);
 
 // Plays 16-bit interleaved samples on the default output and returns when they have been played
 // (from any thread; no event loop needed). count is the number of 16-bit values (frames x
-// channels).
+// channels). On the manual test clock it returns only once another thread has advanced the clock
+// far enough.
 enum class BlockingPlayResult { Played, Unsupported, OpenFailed };
 BlockingPlayResult playBlocking(const std::int16_t* samples, std::size_t count, int rate, int channels);
 

@@ -12,7 +12,8 @@
 //   reset()                               stops and hands back every queued buffer
 //   close()                               reset, then releases the device
 // Completions of reset/stop/close arrive after the call has returned (window delivery) and are
-// marked handedBack and stale. The destructor closes the device. Calls on a closed device fail
+// marked handedBack; those of reset and close are stale, while a stop keeps the session (the part
+// buffer holds real samples). The destructor closes the device. Calls on a closed device fail
 // harmlessly (false). With no buffer queued, captured frames are dropped.
 //
 // Samples arrive at the rate and channel count asked for: the backend resamples and mixes or
