@@ -3,6 +3,7 @@
 
 #include "fileclock.h"
 #include "resampler.h"
+#include "sampleconvert.h"
 #include "sounddevice.h"
 
 #include "wavgen/synth.h"
@@ -39,20 +40,6 @@ std::string defaultInputPath()
     return {};
 }
 
-// A stereo source as `channels` channels: mono takes the left channel (the speech of a
-// speech-plus-laryngograph pair), and mono becomes stereo by doubling.
-std::vector<std::int16_t> convertChannels(const std::vector<std::int16_t>& in, int from, int to)
-{
-    if (from == to)
-        return in;
-    const std::size_t frames = in.size() / std::size_t(from);
-    std::vector<std::int16_t> out(frames * std::size_t(to));
-    for (std::size_t f = 0; f < frames; ++f)
-        for (int c = 0; c < to; ++c)
-            out[f * std::size_t(to) + std::size_t(c)] = in[f * std::size_t(from) + std::size_t(std::min(c, from - 1))];
-    return out;
-}
-
 class FileCaptureDevice final : public CaptureDevice, private ClockClient {
 public:
     ~FileCaptureDevice() override { close(); }
@@ -80,7 +67,7 @@ public:
             rate = format.rate;
             channels = 1;
         }
-        samples = convertChannels(samples, channels, format.channels);
+        samples = mapChannels(samples, channels, format.channels);
         samples_ = resampleLinear(samples, format.channels, rate, format.rate);
         if (samples_.empty()) {
             error = "the capture file is too short";

@@ -2,6 +2,7 @@
 // float samples, our own resampling where a device refuses the rate asked for.
 
 #include "resampler.h"
+#include "sampleconvert.h"
 #include "sounddevice.h"
 
 #include <portaudio.h>
@@ -110,14 +111,6 @@ void closeStream(PaStream*& stream)
     stream = nullptr;
 }
 
-// Copies interleaved frames between channel counts: 1 -> 2 doubles, 2 -> 1 keeps the left.
-void mapChannels(const float* in, int from, float* out, int to, std::size_t frames)
-{
-    for (std::size_t f = 0; f < frames; ++f)
-        for (int c = 0; c < to; ++c)
-            out[f * std::size_t(to) + std::size_t(c)] = in[f * std::size_t(from) + std::size_t(std::min(c, from - 1))];
-}
-
 class PortAudioCaptureDevice final : public CaptureDevice {
 public:
     ~PortAudioCaptureDevice() override { close(); }
@@ -155,7 +148,7 @@ private:
         const std::size_t n = resampler_->pull(resampled_.data(), resampled_.size() / std::size_t(channels_));
         pcm_.resize(n * std::size_t(channels_));
         for (std::size_t i = 0; i < pcm_.size(); ++i)
-            pcm_[i] = std::int16_t(std::lround(std::clamp(resampled_[i] * 32768.0f, -32768.0f, 32767.0f)));
+            pcm_[i] = floatToPcm16(resampled_[i]);
         if (n > 0)
             sink_->capture(pcm_.data(), n);
     }
@@ -200,15 +193,8 @@ private:
         const std::size_t ch = std::size_t(format_.channels);
         bytes_.resize(frames * std::size_t(format_.blockAlign()));
         source_->pull(bytes_.data(), frames);
-        const std::uint32_t v = source_->volumeWord();
-        const float gain[2] = {float(v & 0xFFFF) / 65535.0f, float(v >> 16) / 65535.0f};
         floats_.resize(frames * ch);
-        for (std::size_t i = 0; i < floats_.size(); ++i) {
-            const float s = format_.bits == 16
-                                ? float(std::int16_t(bytes_[2 * i] | bytes_[2 * i + 1] << 8)) / 32768.0f
-                                : float(int(bytes_[i]) - 128) / 128.0f;
-            floats_[i] = s * gain[i % ch];
-        }
+        pcmToFloat(bytes_.data(), floats_.size(), format_.bits, format_.channels, source_->volumeWord(), floats_.data());
     }
 
     void process(float* output, std::size_t frames)

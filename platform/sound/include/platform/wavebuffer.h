@@ -66,10 +66,11 @@ struct WaveDelivery {
     // returned. The receiver must outlive the device's open time: close the device first.
     QPointer<QObject> receiver;
 
-    // Called on the driver's thread (or, for buffers handed back by reset/stop/close, on the
-    // thread calling those, before they return). Calls never overlap, and stop/reset/close wait
-    // for a callback in progress. The callback may queue buffers again (addBuffer/write) but must
-    // not call open, close, reset, stop or start of the same device.
+    // Called on the driver's thread. Buffers handed back by reset/stop/close are reported before
+    // those calls return (on the calling thread, or on the driver's thread when a callback was in
+    // progress there). Calls never overlap and keep the order of the completions. The callback
+    // may queue buffers again (addBuffer/write) but must not call open, close, reset, stop or
+    // start of the same device.
     std::function<void(const WaveCompletion&)> callback;
 
     static WaveDelivery toObject(QObject* receiver) { WaveDelivery d; d.receiver = receiver; return d; }
