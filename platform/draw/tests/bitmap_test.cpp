@@ -12,7 +12,7 @@ using drawtest::at;
 
 namespace {
 
-TEST(Bitmap, ColourConversionsRoundTrip) {
+TEST(DrawBitmap, ColourConversionsRoundTrip) {
   EXPECT_EQ(rgb(0x12, 0x34, 0x56), 0x563412u);
   EXPECT_EQ(toQRgb(rgb(0x12, 0x34, 0x56)), 0xff123456u);
   EXPECT_EQ(fromQRgb(0x80123456u), rgb(0x12, 0x34, 0x56));
@@ -21,7 +21,7 @@ TEST(Bitmap, ColourConversionsRoundTrip) {
   EXPECT_EQ(blueOf(0x563412), 0x56);
 }
 
-TEST(Bitmap, OffscreenBitmapDrawnThenCopiedInOneBlock) {
+TEST(DrawBitmap, OffscreenBitmapDrawnThenCopiedInOneBlock) {
   QImage offscreen = makeBitmap(10, 10, 0xffffff);
   {
     DC mem(offscreen);
@@ -35,7 +35,7 @@ TEST(Bitmap, OffscreenBitmapDrawnThenCopiedInOneBlock) {
   EXPECT_EQ(at(window, 9, 9), 0u);
 }
 
-TEST(Bitmap, IndexedImagesFromBytesHonourStrideRowOrderAndBadIndices) {
+TEST(DrawBitmap, IndexedImagesFromBytesHonourStrideRowOrderAndBadIndices) {
   const std::array<Color, 2> palette{rgb(0, 0, 0), rgb(255, 255, 255)};
   const std::array<std::uint8_t, 8> bytes{1, 0, 9, 0xee, 0, 1, 1, 0xee};  // stride 4, 3 wide
   for (bool bottomUp : {false, true}) {
@@ -51,7 +51,7 @@ TEST(Bitmap, IndexedImagesFromBytesHonourStrideRowOrderAndBadIndices) {
   EXPECT_TRUE(indexedImageFromBytes(nullptr, 3, 2, 4, palette).isNull());
 }
 
-TEST(Bitmap, SetPaletteRecoloursAnIndexedImage) {
+TEST(DrawBitmap, SetPaletteRecoloursAnIndexedImage) {
   const std::array<Color, 1> grey{rgb(100, 100, 100)};
   const std::array<Color, 1> red{rgb(255, 0, 0)};
   QImage img = makeIndexedImage(2, 2, grey);

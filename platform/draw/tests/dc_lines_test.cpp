@@ -40,7 +40,7 @@ TEST_P(LineEndPixel, LightsTheStartAndLeavesOutTheEnd) {
   EXPECT_EQ(countColor(img, kRed), steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, LineEndPixel,
+INSTANTIATE_TEST_SUITE_P(DrawDirections, LineEndPixel,
                          testing::Values(LineCase{{5, 10}, {40, 10}},   // right
                                          LineCase{{40, 10}, {5, 10}},   // left
                                          LineCase{{20, 50}, {20, 3}},   // up
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineEndPixel,
                                          LineCase{{60, 20}, {1, 29}}),  // shallow, leftwards
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(Lines, ZeroLengthLineDrawsNothing) {
+TEST(DrawLines, ZeroLengthLineDrawsNothing) {
   QImage img = makeBitmap(8, 8, kWhite);
   DC dc(img);
   dc.moveTo(3, 3);
@@ -57,7 +57,7 @@ TEST(Lines, ZeroLengthLineDrawsNothing) {
   EXPECT_EQ(countColor(img, kWhite), 64);
 }
 
-TEST(Lines, XorPolylineTwiceRestoresAndOnceTogglesEveryPixelOnce) {
+TEST(DrawLines, XorPolylineTwiceRestoresAndOnceTogglesEveryPixelOnce) {
   QImage img = makeBitmap(40, 40, 0x102030);
   const QImage before = img.copy();
   const std::vector<Point> square{{5, 5}, {30, 5}, {30, 30}, {5, 30}, {5, 6}};
@@ -100,12 +100,12 @@ std::string dashCaseName(const testing::TestParamInfo<DashCase>& info) {
   return names[static_cast<int>(info.param.style)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, CosmeticDashes,
+INSTANTIATE_TEST_SUITE_P(DrawStyles, CosmeticDashes,
                          testing::Values(DashCase{PenStyle::Solid, 48}, DashCase{PenStyle::Dash, 36},
                                          DashCase{PenStyle::Dot, 24}, DashCase{PenStyle::DashDot, 24},
                                          DashCase{PenStyle::DashDotDot, 30}), dashCaseName);
 
-TEST(Lines, WidePensDrawThickAndNullPenDrawsNothing) {
+TEST(DrawLines, WidePensDrawThickAndNullPenDrawsNothing) {
   QImage img = makeBitmap(40, 40, kWhite);
   DC dc(img);
   dc.selectPen(solidPen(3, kRed));
@@ -131,7 +131,7 @@ int longestRun(const QImage& img, int y) {
   return best;
 }
 
-TEST(Lines, GeometricDashesScaleWithWidthCosmeticOnesDoNot) {
+TEST(DrawLines, GeometricDashesScaleWithWidthCosmeticOnesDoNot) {
   QImage cosmetic = makeBitmap(200, 20, kWhite);
   QImage geometric = makeBitmap(200, 20, kWhite);
   for (auto [img, geo] : {std::pair{&cosmetic, false}, std::pair{&geometric, true}}) {
@@ -145,7 +145,7 @@ TEST(Lines, GeometricDashesScaleWithWidthCosmeticOnesDoNot) {
   EXPECT_NEAR(longestRun(geometric, 10), 12, 1);
 }
 
-TEST(Lines, ClipKeepsPixelsOutsideAndFarCoordinatesAreCheap) {
+TEST(DrawLines, ClipKeepsPixelsOutsideAndFarCoordinatesAreCheap) {
   QImage img = makeBitmap(50, 50, kWhite);
   DC dc(img);
   dc.selectPen(solidPen(1, kRed));
@@ -199,7 +199,7 @@ std::string ropCaseName(const testing::TestParamInfo<RopCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, RasterOps,
+    DrawModes, RasterOps,
     testing::Values(RopCase{Rop2::Copy, 0x0f0f00}, RopCase{Rop2::Xor, 0x0f0f00 ^ 0xff33cc},
                     RopCase{Rop2::Or, 0x0f0f00 | 0xff33cc}, RopCase{Rop2::And, 0x0f0f00 & 0xff33cc},
                     RopCase{Rop2::Not, ~0xff33ccu & 0xffffff}, RopCase{Rop2::NotCopy, ~0x0f0f00u & 0xffffff},

@@ -21,7 +21,7 @@ constexpr Color kWhite = 0xffffff;
 constexpr Color kBlue = 0xff0000;
 constexpr Color kGreen = 0x00ff00;
 
-TEST(Shapes, RectangleOutlineAndFillFollowTheRightBottomRule) {
+TEST(DrawShapes, RectangleOutlineAndFillFollowTheRightBottomRule) {
   QImage img = makeBitmap(30, 30, kWhite);
   DC dc(img);
   dc.selectPen(solidPen(1, kBlue));
@@ -39,7 +39,7 @@ TEST(Shapes, RectangleOutlineAndFillFollowTheRightBottomRule) {
   EXPECT_EQ(inkBox(bare, kWhite), (Rect{5, 5, 14, 11}));
 }
 
-TEST(Shapes, FillFrameAndInvertRect) {
+TEST(DrawShapes, FillFrameAndInvertRect) {
   QImage img = makeBitmap(20, 20, kWhite);
   DC dc(img);
   dc.fillRect(Rect{2, 2, 10, 10}, kBlue);
@@ -53,7 +53,7 @@ TEST(Shapes, FillFrameAndInvertRect) {
   EXPECT_EQ(at(img, 0, 0), 0u);
 }
 
-TEST(Shapes, XorMarkerDrawnTwiceLeavesThePictureAsItWas) {
+TEST(DrawShapes, XorMarkerDrawnTwiceLeavesThePictureAsItWas) {
   Surface surface(60, 40, 0);
   {
     DC erase(surface);
@@ -83,7 +83,7 @@ TEST(Shapes, XorMarkerDrawnTwiceLeavesThePictureAsItWas) {
   EXPECT_EQ(surface.image(), before);
 }
 
-TEST(Pixels, SetAndGetRespectTheDeviceAndTheClip) {
+TEST(DrawPixels, SetAndGetRespectTheDeviceAndTheClip) {
   QImage img = makeBitmap(10, 10, kWhite);
   DC dc(img);
   EXPECT_EQ(dc.setPixel(3, 4, kBlue), kBlue);
@@ -97,7 +97,7 @@ TEST(Pixels, SetAndGetRespectTheDeviceAndTheClip) {
   EXPECT_EQ(at(img, 6, 6), kGreen);
 }
 
-TEST(Blocks, CopyOntoItselfScrollsThePixels) {
+TEST(DrawBlocks, CopyOntoItselfScrollsThePixels) {
   Surface surface(40, 10, kWhite);
   {
     DC dc(surface);
@@ -133,14 +133,14 @@ std::string blitCaseName(const testing::TestParamInfo<BlitCase>& info) {
   return names[static_cast<int>(info.param.op)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Ops, BlitOps,
+INSTANTIATE_TEST_SUITE_P(DrawOps, BlitOps,
                          testing::Values(BlitCase{BlitOp::Copy, 0x0000f0}, BlitCase{BlitOp::Or, 0x00ffff},
                                          BlitCase{BlitOp::And, 0x000000}, BlitCase{BlitOp::Xor, 0x00ffff},
                                          BlitCase{BlitOp::NotSource, 0xffff0f},
                                          BlitCase{BlitOp::InvertDest, 0xff00f0},
                                          BlitCase{BlitOp::Black, 0}, BlitCase{BlitOp::White, 0xffffff}), blitCaseName);
 
-TEST(Images, PaletteImageAtSizeAndStretchedWithoutSmoothing) {
+TEST(DrawImages, PaletteImageAtSizeAndStretchedWithoutSmoothing) {
   const std::array<Color, 4> palette{rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(10, 20, 30)};
   // Two rows of two pixels, stored bottom-up with rows padded to 4 bytes.
   const std::array<std::uint8_t, 8> bytes{2, 3, 0, 0, 0, 1, 0, 0};
@@ -168,7 +168,7 @@ TEST(Images, PaletteImageAtSizeAndStretchedWithoutSmoothing) {
   EXPECT_EQ(at(img, 55, 25), palette[3]);
 }
 
-TEST(State, SaveAndRestoreBringBackObjectsModesAndClip) {
+TEST(DrawState, SaveAndRestoreBringBackObjectsModesAndClip) {
   QImage img = makeBitmap(20, 20, kWhite);
   DC dc(img);
   dc.selectPen(solidPen(2, kBlue));
@@ -196,7 +196,7 @@ TEST(State, SaveAndRestoreBringBackObjectsModesAndClip) {
   EXPECT_EQ(at(img, 11, 11), kBlue) << "the clip is gone from the painter too";
 }
 
-TEST(Device, CapsAndHimetricConversions) {
+TEST(DrawDevice, CapsAndHimetricConversions) {
   QImage screen = makeBitmap(960, 480);
   DC dc(screen);
   const DeviceCaps caps = dc.caps();
@@ -217,7 +217,7 @@ TEST(Device, CapsAndHimetricConversions) {
 
 namespace {
 
-TEST(Device, DcOnSomeoneElsesPainterLeavesItsStateAsItWas) {
+TEST(DrawDevice, DcOnSomeoneElsesPainterLeavesItsStateAsItWas) {
   QImage img = makeBitmap(20, 20, kWhite);
   QPainter painter(&img);
   painter.setClipRect(QRect(0, 0, 10, 10));

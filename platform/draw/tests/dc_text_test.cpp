@@ -16,7 +16,7 @@ namespace {
 
 constexpr Color kWhite = 0xffffff;
 
-TEST(Fonts, WindowsFaceNamesMapToInstalledFaces) {
+TEST(DrawFonts, WindowsFaceNamesMapToInstalledFaces) {
   const std::pair<const char*, const char*> table[] = {
       {"Courier New", "Liberation Mono"}, {"courier new", "Liberation Mono"},
       {"Arial", "Liberation Sans"},       {"MS Sans Serif", "Liberation Sans"},
@@ -28,14 +28,14 @@ TEST(Fonts, WindowsFaceNamesMapToInstalledFaces) {
   EXPECT_EQ(mappedFace(""), "Liberation Sans");
 }
 
-TEST(Fonts, MappedFacesAreReallyInstalled) {
+TEST(DrawFonts, MappedFacesAreReallyInstalled) {
   for (const char* face : {"Liberation Mono", "Liberation Sans", "Liberation Serif"}) {
     QFont f(face);
     EXPECT_EQ(QFontInfo(f).family(), face);
   }
 }
 
-TEST(Fonts, FixedPitchMetricsAndExtentsAgree) {
+TEST(DrawFonts, FixedPitchMetricsAndExtentsAgree) {
   QImage img = makeBitmap(200, 50);
   DC dc(img);
   dc.selectFont(heightFont("Courier New", -14));
@@ -51,7 +51,7 @@ TEST(Fonts, FixedPitchMetricsAndExtentsAgree) {
   EXPECT_EQ(dc.textExtent("").cx, 0);
 }
 
-TEST(Fonts, CellHeightAndPointSizesFollowTheDevice) {
+TEST(DrawFonts, CellHeightAndPointSizesFollowTheDevice) {
   QImage screen = makeBitmap(10, 10);
   QImage page = makeBitmap(10, 10);
   page.setDotsPerMeterX(47244);  // 1200 dpi
@@ -67,7 +67,7 @@ TEST(Fonts, CellHeightAndPointSizesFollowTheDevice) {
   EXPECT_NEAR(double(pageHeight) / screenHeight, 1200.0 / 96.0, 1.5);
 }
 
-TEST(Fonts, SystemFontIsPinnedAndIsTheDefault) {
+TEST(DrawFonts, SystemFontIsPinnedAndIsTheDefault) {
   QImage img = makeBitmap(10, 10);
   DC dc(img);
   const TextMetrics first = dc.textMetrics();
@@ -119,14 +119,14 @@ std::string alignCaseName(const testing::TestParamInfo<AlignCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Flags, TextAlignment,
+    DrawFlags, TextAlignment,
     testing::Values(AlignCase{TextAlign::Left | TextAlign::Top, true, false, true, false},
                     AlignCase{TextAlign::Right | TextAlign::Top, false, true, true, false},
                     AlignCase{TextAlign::Center | TextAlign::Top, false, false, true, false},
                     AlignCase{TextAlign::Left | TextAlign::Baseline, true, false, false, true},
                     AlignCase{TextAlign::Left | TextAlign::Bottom, true, false, false, true}), alignCaseName);
 
-TEST(Text, OpaqueBackgroundFillsTheCellTransparentDoesNot) {
+TEST(DrawText, OpaqueBackgroundFillsTheCellTransparentDoesNot) {
   for (BkMode mode : {BkMode::Opaque, BkMode::Transparent}) {
     QImage img = makeBitmap(100, 40, kWhite);
     DC dc(img);
@@ -147,7 +147,7 @@ TEST(Text, OpaqueBackgroundFillsTheCellTransparentDoesNot) {
   }
 }
 
-TEST(Text, EscapementOf2700RunsTheTextDownwards) {
+TEST(DrawText, EscapementOf2700RunsTheTextDownwards) {
   QImage img = makeBitmap(100, 200, kWhite);
   DC dc(img);
   Font f = heightFont("Courier New", -16);
@@ -162,7 +162,7 @@ TEST(Text, EscapementOf2700RunsTheTextDownwards) {
   EXPECT_LE(ink.right, 51) << "the tops of the letters face right, so the text lies left of the reference point";
 }
 
-TEST(Text, UpdateCurrentPositionAdvancesByTheExtent) {
+TEST(DrawText, UpdateCurrentPositionAdvancesByTheExtent) {
   QImage img = makeBitmap(200, 40, kWhite);
   DC dc(img);
   dc.selectFont(heightFont("Courier New", -14));
@@ -173,7 +173,7 @@ TEST(Text, UpdateCurrentPositionAdvancesByTheExtent) {
   EXPECT_EQ(dc.moveTo(0, 0), (Point{5 + dc.textExtent("abcde").cx, 5}));
 }
 
-TEST(Text, DrawTextInARectangleCentresAndClips) {
+TEST(DrawText, DrawTextInARectangleCentresAndClips) {
   QImage img = makeBitmap(100, 40, kWhite);
   DC dc(img);
   dc.selectFont(heightFont("Courier New", -14));
@@ -201,7 +201,7 @@ QImage textPicture(std::string_view text) {
   return img;
 }
 
-TEST(Text, BytesThatAreNotUtf8AreReadAsLatin1) {
+TEST(DrawText, BytesThatAreNotUtf8AreReadAsLatin1) {
   const QImage utf8 = textPicture("caf\xc3\xa9");
   EXPECT_EQ(textPicture("caf\xe9"), utf8);
   EXPECT_NE(textPicture("cafe"), utf8);

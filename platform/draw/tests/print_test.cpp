@@ -74,7 +74,7 @@ void drawPage(DC& dc, const PageInfo& page) {
   dc.textOut(right + fontSize.cy * 2, boxTop, "Level");
 }
 
-TEST(Printing, PdfPageTextReadsBack) {
+TEST(DrawPrinting, PdfPageTextReadsBack) {
   if (!havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
   TempDir dir;
   const std::string pdf = dir.file("page.pdf");
@@ -85,7 +85,7 @@ TEST(Printing, PdfPageTextReadsBack) {
   EXPECT_FALSE(fs::exists(pdf + ".part"));
 }
 
-TEST(Printing, PageInfoOfA4At1200Dpi) {
+TEST(DrawPrinting, PageInfoOfA4At1200Dpi) {
   TempDir dir;
   QPdfWriter writer(QString::fromStdString(dir.file("info.pdf")));
   writer.setResolution(1200);
@@ -98,7 +98,7 @@ TEST(Printing, PageInfoOfA4At1200Dpi) {
   EXPECT_NEAR(info.unitsPerMmY, 47.24, 0.01);
 }
 
-TEST(Printing, SameRoutineReachesAnImageAndAPage) {
+TEST(DrawPrinting, SameRoutineReachesAnImageAndAPage) {
   RecordingDC screen(800, 1000, 96);
   PageInfo info;
   info.pageRect = Rect{0, 0, 800, 1000};
@@ -117,7 +117,7 @@ TEST(Printing, SameRoutineReachesAnImageAndAPage) {
   EXPECT_EQ(page.findText("Vowel spectrum page")->at, (Point{236, 236}));
 }
 
-TEST(Printing, UnwritablePdfFailsAndKeepsTheOldFile) {
+TEST(DrawPrinting, UnwritablePdfFailsAndKeepsTheOldFile) {
   TempDir dir;
   std::string error;
   EXPECT_FALSE(printPageToPdf(dir.file("missing/dir/page.pdf"), drawPage, {}, &error));
@@ -135,7 +135,7 @@ TEST(Printing, UnwritablePdfFailsAndKeepsTheOldFile) {
   EXPECT_EQ(content, "old");
 }
 
-TEST(Printing, ForcedPdfJobNeedsNoDialog) {
+TEST(DrawPrinting, ForcedPdfJobNeedsNoDialog) {
   if (!havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
   TempDir dir;
   const std::string pdf = dir.file("forced.pdf");
@@ -149,7 +149,7 @@ TEST(Printing, ForcedPdfJobNeedsNoDialog) {
   EXPECT_EQ(forcedPdfPath(), "");
 }
 
-TEST(Printing, PreviewDrawsThePageAndPrintReachesTheProgramCommand) {
+TEST(DrawPrinting, PreviewDrawsThePageAndPrintReachesTheProgramCommand) {
   int printed = 0;
   int drawn = 0;
   PrintPreview preview(

@@ -23,7 +23,7 @@ void drawLabelledTrace(DC& dc) {
   dc.rectangle(Rect{5, 30, 95, 60});
 }
 
-TEST(RecordingDC, RecordsTextsLinesAndShapesWithTheirState) {
+TEST(DrawRecordingDC, RecordsTextsLinesAndShapesWithTheirState) {
   RecordingDC dc(100, 80);
   drawLabelledTrace(dc);
   ASSERT_EQ(dc.texts().size(), 1u);
@@ -51,7 +51,7 @@ TEST(RecordingDC, RecordsTextsLinesAndShapesWithTheirState) {
   EXPECT_TRUE(dc.lines().empty());
 }
 
-TEST(RecordingDC, PosesAsAPrinterPage) {
+TEST(DrawRecordingDC, PosesAsAPrinterPage) {
   RecordingDC page(2480, 3508, 300, true);
   const DeviceCaps caps = page.caps();
   EXPECT_TRUE(caps.isPrinter);

@@ -33,7 +33,7 @@ void paint(DC& dc, int level) {
   dc.lineTo(box.right, level);
 }
 
-TEST(Surface, KeepsWhatWasDrawnBetweenPaints) {
+TEST(DrawSurface, KeepsWhatWasDrawnBetweenPaints) {
   Surface s(50, 30);
   {
     DC dc(s);
@@ -58,7 +58,7 @@ TEST(Surface, KeepsWhatWasDrawnBetweenPaints) {
   EXPECT_EQ(s.pixel(3, 25), kTrace);
 }
 
-TEST(Surface, ResizeKeepsTheSharedPixelsAndFillsTheRest) {
+TEST(DrawSurface, ResizeKeepsTheSharedPixelsAndFillsTheRest) {
   Surface s(4, 4, rgb(1, 2, 3));
   EXPECT_FALSE(s.resize(4, 4));
   EXPECT_TRUE(s.resize(6, 3, rgb(9, 9, 9)));
@@ -99,7 +99,7 @@ std::string scrollCaseName(const testing::TestParamInfo<ScrollCase>& info) {
   return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, SurfaceScroll,
+INSTANTIATE_TEST_SUITE_P(DrawDirections, SurfaceScroll,
                          testing::Values(ScrollCase{-3, 0, Rect{17, 0, 20, 10}},
                                          ScrollCase{5, 0, Rect{0, 0, 5, 10}},
                                          ScrollCase{0, -4, Rect{0, 6, 20, 10}},
