@@ -12,8 +12,11 @@ namespace orvtest {
 const std::string kNative("\x01\x01\x01\x01", 4);
 const std::string kBigEndian("\x00\x00\x00\x01", 4);
 
-ScratchDir::ScratchDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "orvtest-XXXXXX").string();
+ScratchDir::ScratchDir(const std::string& base) {
+  std::filesystem::path where =
+      !base.empty() && std::filesystem::is_directory(base) ? std::filesystem::path(base)
+                                                           : std::filesystem::temp_directory_path();
+  std::string templ = (where / "orvtest-XXXXXX").string();
   dir_ = ::mkdtemp(templ.data());
   setenv("ORVBASE", dir_.c_str(), 1);
   setenv("ORV_MACHINE_KEYS", keysFile().c_str(), 1);

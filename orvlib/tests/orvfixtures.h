@@ -13,7 +13,8 @@ namespace orvtest {
 // it that does not exist until a test writes it.
 class ScratchDir {
  public:
-  ScratchDir();
+  // In `base` (a directory that exists), else in the system's temporary directory.
+  explicit ScratchDir(const std::string& base = "");
   ~ScratchDir();
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string keysFile() const { return path("machine.conf"); }

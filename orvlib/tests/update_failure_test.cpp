@@ -1,0 +1,110 @@
+// An update that fails at any of its writes leaves the data file exactly as it was.
+//
+// Each run happens in a child process whose file-size limit (RLIMIT_FSIZE) makes one write of the
+// update fall short; the limit moves byte by byte through every header, data copy and backup write.
+#include "orvfixtures.h"
+#include "orvlib/orv.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace orv;
+using namespace orvtest;
+
+namespace {
+
+// Every write of these updates is at least this long, so each one is cut short at some limit.
+constexpr rlim_t kStep = 4;
+
+Item item(int type, int number, const std::string& history) {
+  Item it;
+  it.type = type;
+  it.number = number;
+  it.history = history;
+  it.numframes = 2;
+  it.data = samples16({1, 2}, false);
+  return it;
+}
+
+// Opens two channels on `path`, with fixed dates so that every run writes the same bytes.
+void addItems(const std::string& path, const std::string& replacedHistory) {
+  const std::string histories[] = {replacedHistory, "rec(new)"};
+  for (const std::string& history : histories) {
+    item_header h;
+    orvnewheader(h, 1, 0, 2, 1, 0.0001, 0, 0, 0, 0);
+    h.processdate = 4242;
+    orvsettext(h.history, history);
+    int ch = orvnewchannel(path, h);
+    const int16_t data[3] = {7, 8, 9};
+    if (ch < 0 || orvwriteframes(ch, 3, data) != 3) std::_Exit(3);
+  }
+}
+
+// Status of a child that merges the items under a file-size limit: 0 updated, 1 refused.
+int updateInChild(const std::string& path, const std::string& replacedHistory, rlim_t limit) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // an oversized write then fails with EFBIG instead of killing
+    addItems(path, replacedHistory);
+    struct rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
+    std::fclose(stdout);  // the failure messages are not what this test looks at
+    std::_Exit(orvupdate(path) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
+  struct Case {
+    const char* name;
+    std::string replacedHistory;  // "rec(a)" replaces SP 1: a rewrite; anything else appends
+    bool rewrite;
+  } cases[] = {{"append", "rec(other)", false}, {"rewrite", "rec(a)", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir("/dev/shm");  // in memory where there is such a place: thousands of runs sync the disk
+    const std::string path = dir.path("take.orv");
+    const std::string before = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(1.01)")});
+    writeFile(path, before);
+    ASSERT_EQ(updateInChild(path, c.replacedHistory, RLIM_INFINITY), 0);
+    const std::string after = readFile(path);
+    ASSERT_NE(after, before);
+    std::filesystem::remove(dir.path("take.bak"));
+
+    int failures = 0;
+    const rlim_t top = std::max(before.size(), after.size()) + 1;
+    for (rlim_t limit = 0; limit <= top; limit += kStep) {
+      writeFile(path, before);
+      std::filesystem::remove(dir.path("take.bak"));
+      int status = updateInChild(path, c.replacedHistory, limit);
+      ASSERT_TRUE(status == 0 || status == 1) << "limit " << limit << " status " << status;
+      const std::string now = readFile(path);
+      if (status == 1) {
+        ++failures;
+        ASSERT_EQ(now, before) << "limit " << limit;
+        ASSERT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"})) << "limit " << limit;
+      } else {
+        ASSERT_EQ(now, after) << "limit " << limit;
+        if (c.rewrite) {
+          ASSERT_EQ(readFile(dir.path("take.bak")), before) << "limit " << limit;
+        }
+      }
+    }
+    EXPECT_GT(failures, 100);  // the limit really did cut writes short
+  }
+}
+
+}  // namespace
