@@ -1,0 +1,134 @@
+#include "indexfile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include <unistd.h>
+
+#include "orvlib/orv.h"
+#include "orvrecording.h"
+#include "timetext.h"
+
+namespace cuevane {
+
+namespace {
+
+constexpr int kAnnotation = 5;
+
+std::int32_t unitsOf(double t) {
+  const double units = t / kIndexFrameDuration;
+  if (!(units > std::numeric_limits<std::int32_t>::min()) || !(units < std::numeric_limits<std::int32_t>::max()))
+    return units > 0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(units);  // toward zero
+}
+
+bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+}  // namespace
+
+bool isOrvIndexPath(const std::string& path) {
+  return path.size() >= 4 && path.compare(path.size() - 4, 4, ".orv") == 0;
+}
+
+std::string textIndexPathFor(const std::string& audioPath) {
+  const std::size_t slash = audioPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = audioPath.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return audioPath + ".txt";
+  return audioPath.substr(0, dot) + ".txt";
+}
+
+std::string saveMessage(SaveStatus status, const std::string& path) {
+  switch (status) {
+    case SaveStatus::Saved: return {};
+    case SaveStatus::CannotOpenOrv: return "Could not open ORV file '" + path + "'";
+    case SaveStatus::CannotOpenFile: return "Could not open file '" + path + "'";
+    case SaveStatus::WriteFailed: return "Could not save index '" + path + "'";
+  }
+  return {};
+}
+
+std::vector<IndexRecord> indexRecords(const MarkList& rows) {
+  std::vector<IndexRecord> records;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double t = rows.timeOf(i);
+    const double next = i + 1 < rows.size() ? rows.timeOf(i + 1) : t;
+    IndexRecord r;
+    r.position = unitsOf(t);
+    r.size = static_cast<std::int32_t>(static_cast<std::int64_t>(unitsOf(next)) - r.position);
+    r.label = rows.row(i).label.substr(0, kIndexLabelLimit);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath, const MarkList& rows) {
+  bool created = false;
+  const int fd = orv::orvopenfile(orvPath, "w", nullptr);
+  if (fd >= 0) {
+    orv::orvclosefile(fd);
+  } else {
+    const bool existed = fileExists(orvPath);
+    if (orv::orvopenfile(orvPath, "c", nullptr) < 0) return SaveStatus::CannotOpenOrv;
+    created = !existed;
+  }
+
+  orv::item_header item{};
+  orv::orvnewheader(item, kAnnotation, -1, 1, -1, kIndexFrameDuration, 0.0, 0, 0, 1);
+  orv::orvsettext(item.history, indexHistory(audioPath));
+
+  auto fail = [&](int channel) {
+    if (channel >= 0) orv::orvclosefile(channel);
+    if (created) std::remove(orvPath.c_str());
+    return SaveStatus::WriteFailed;
+  };
+  const int channel = orv::orvnewchannel(orvPath, item);
+  if (channel < 0) return fail(-1);
+  for (IndexRecord& r : indexRecords(rows)) {
+    orv::an_rec record{r.position, r.size, r.label.data()};
+    if (orv::orvwriteframes(channel, 1, &record) != 1) return fail(channel);
+  }
+  if (orv::orvupdate(orvPath) != 1) {
+    if (created) std::remove(orvPath.c_str());
+    return SaveStatus::WriteFailed;
+  }
+  return SaveStatus::Saved;
+}
+
+SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* out = std::fopen(temporary.c_str(), "w");
+  if (!out) return SaveStatus::CannotOpenFile;
+  bool ok = true;
+  for (const MarkRow& row : rows.rows()) {
+    std::string label = row.label;  // a tab or line end inside a label would break the line format
+    for (char& c : label)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    ok = ok && std::fprintf(out, "%s\t%s\n", row.time.c_str(), label.c_str()) >= 0;
+  }
+  ok = (std::fflush(out) == 0) && ok;
+  ok = (std::fclose(out) == 0) && ok;
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return SaveStatus::WriteFailed;
+  }
+  return SaveStatus::Saved;
+}
+
+bool loadTextIndex(const std::string& path, MarkList& rows) {
+  std::ifstream in(path);
+  if (!in) return false;
+  MarkList loaded;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    double t = 0.0;
+    std::string word;
+    if (parseIndexLine(std::string_view(line).substr(0, 255), t, word)) loaded.append(t, word);
+  }
+  rows = std::move(loaded);
+  return true;
+}
+
+}  // namespace cuevane

@@ -1,0 +1,99 @@
+#include "orvrecording.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "orvlib/orv.h"
+
+namespace cuevane {
+
+namespace {
+
+constexpr int kSpeech = 1;
+constexpr int kAnnotation = 5;
+constexpr std::size_t kLabelLimit = 255;
+
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) orv::orvclosefile(fd);
+  }
+};
+
+// The sample rate of a speech item, or 0 when its frame duration gives none.
+std::uint32_t rateOf(double frameDuration) {
+  if (!std::isfinite(frameDuration) || frameDuration <= 0.0) return 0;
+  const double rate = std::floor(1.0 / frameDuration + 0.5);
+  if (!(rate >= 1.0) || rate > 1.0e6) return 0;
+  return static_cast<std::uint32_t>(rate);
+}
+
+bool readSpeech(int fd, const orv::item_header& sp, Recording& into) {
+  if (sp.datasize != 2 || sp.framesize != 1 || sp.floating != 0 || sp.numframes < 0) return false;
+  const std::uint32_t rate = rateOf(sp.frameduration);
+  if (rate == 0) return false;
+  into.format = WaveFormat::pcm(1, rate, 16);
+  std::vector<std::uint8_t> samples;
+  try {
+    samples.resize(static_cast<std::size_t>(sp.numframes) * 2);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int frames = 0;
+  if (sp.numframes > 0) frames = orv::orvreadframes(fd, 0, sp.numframes, samples.data(), samples.size());
+  samples.resize(static_cast<std::size_t>(frames) * 2);
+  into.samples = std::move(samples);
+  return true;
+}
+
+void readIndex(int fd, StoredIndex& index) {
+  orv::item_header an{};
+  index = StoredIndex{};
+  if (orv::orvfinditem(fd, kAnnotation, kIndexPattern, &an) != 1 || an.numframes < 1) return;
+  index.present = true;
+  index.frameDuration = an.frameduration;
+  const std::size_t bytes = orv::orvbuffersize(an, an.numframes);
+  if (bytes == 0) return;
+  std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(an, an.numframes), &std::free);
+  if (!buffer) return;
+  const int read = orv::orvreadframes(fd, 0, an.numframes, buffer.get(), bytes);
+  const auto* records = static_cast<const orv::an_rec*>(buffer.get());
+  for (int i = 0; i < read; ++i) {
+    StoredMark mark;
+    mark.position = records[i].posn;
+    mark.size = records[i].size;
+    if (records[i].label) mark.label.assign(records[i].label, strnlen(records[i].label, kLabelLimit));
+    index.marks.push_back(std::move(mark));
+  }
+}
+
+}  // namespace
+
+std::string indexHistory(const std::string& audioPath) {
+  static const std::string prefix = "cuevane(file=";
+  static const std::string suffix = ",type=index)";
+  const std::size_t room = 255 - prefix.size() - suffix.size();
+  // A long path is cut so that the history still ends in the index marker.
+  return prefix + audioPath.substr(0, room) + suffix;
+}
+
+ReadStatus readOrvFile(const std::string& path, Recording& out) {
+  Descriptor file;
+  file.fd = orv::orvopenfile(path, "r", nullptr);
+  if (file.fd < 0) {
+    file.fd = -1;
+    return ReadStatus::CannotOpen;
+  }
+  orv::item_header sp{};
+  if (orv::orvfinditem(file.fd, kSpeech, "0", &sp) != 1) return ReadStatus::NoSpeech;
+  Recording result;
+  if (!readSpeech(file.fd, sp, result)) return ReadStatus::NoSpeech;
+  readIndex(file.fd, result.index);
+  out = std::move(result);
+  return ReadStatus::Ok;
+}
+
+}  // namespace cuevane

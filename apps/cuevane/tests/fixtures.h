@@ -1,0 +1,148 @@
+#pragma once
+// Small fixtures written by the tests: a private folder, hand-made WAV images (so malformed headers
+// can be written too) and ORV files made through the ORV library.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "orvlib/orv.h"
+
+namespace cuevane::test {
+
+// A folder of its own per test, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/cuevane-test-XXXXXX";
+    path_ = ::mkdtemp(name) ? name : "/tmp";
+    ::setenv("ORVBASE", path_.c_str(), 1);
+    orv::orvsetconfig(orv::orvconfig::cuevane());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void putLe(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void putTag(std::vector<std::uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+struct WavImage {
+  std::uint16_t tag = 1;
+  std::uint16_t channels = 1;
+  std::uint32_t rate = 11025;
+  std::uint16_t bits = 16;
+  std::uint32_t fmtSize = 16;
+  std::vector<std::uint8_t> extraChunk;  // a "LIST" chunk before "fmt " when not empty
+  std::vector<std::uint8_t> data;
+  std::uint32_t dataSizeField = 0xFFFFFFFF;  // the stated data size; default: data.size()
+
+  std::vector<std::uint8_t> bytes() const {
+    std::vector<std::uint8_t> b;
+    putTag(b, "RIFF");
+    putLe(b, 0, 4);
+    putTag(b, "WAVE");
+    if (!extraChunk.empty()) {
+      putTag(b, "LIST");
+      putLe(b, static_cast<std::uint32_t>(extraChunk.size()), 4);
+      b.insert(b.end(), extraChunk.begin(), extraChunk.end());
+      if (extraChunk.size() & 1) b.push_back(0);
+    }
+    putTag(b, "fmt ");
+    putLe(b, fmtSize, 4);
+    const std::uint16_t align = static_cast<std::uint16_t>(channels * (bits / 8));
+    putLe(b, tag, 2);
+    putLe(b, channels, 2);
+    putLe(b, rate, 4);
+    putLe(b, rate * align, 4);
+    putLe(b, align, 2);
+    putLe(b, bits, 2);
+    for (std::uint32_t i = 16; i < fmtSize; ++i) b.push_back(0);
+    if (fmtSize & 1) b.push_back(0);
+    putTag(b, "data");
+    putLe(b, dataSizeField == 0xFFFFFFFF ? static_cast<std::uint32_t>(data.size()) : dataSizeField, 4);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+  }
+};
+
+inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// 16-bit samples 0, 1, 2, ... as little-endian bytes.
+inline std::vector<std::uint8_t> rampBytes(std::size_t samples) {
+  std::vector<std::uint8_t> b;
+  for (std::size_t i = 0; i < samples; ++i) putLe(b, static_cast<std::uint32_t>(i * 7), 2);
+  return b;
+}
+
+// Adds an item to an ORV file (created when missing) through the library.
+inline bool addOrvItem(const std::string& path, orv::item_header item, const void* frames, int count) {
+  if (!std::filesystem::exists(path) && orv::orvopenfile(path, "c", nullptr) < 0) return false;
+  const int channel = orv::orvnewchannel(path, item);
+  if (channel < 0) return false;
+  if (count > 0 && orv::orvwriteframes(channel, count, frames) != count) return false;
+  return orv::orvupdate(path) == 1;
+}
+
+inline bool addSpeech(const std::string& path, const std::vector<std::int16_t>& samples, double frameDuration,
+                      int datasize = 2) {
+  orv::item_header sp{};
+  orv::orvnewheader(sp, 1, 0, datasize, 1, frameDuration, 0.0, 0, 0, 0);
+  orv::orvsettext(sp.history, "test(speech)");
+  if (datasize == 2) return addOrvItem(path, sp, samples.data(), static_cast<int>(samples.size()));
+  std::vector<std::int32_t> wide(samples.begin(), samples.end());
+  return addOrvItem(path, sp, wide.data(), static_cast<int>(wide.size()));
+}
+
+struct TestMark {
+  std::int32_t position;
+  std::int32_t size;
+  std::string label;
+};
+
+inline bool addAnnotation(const std::string& path, const std::string& history, const std::vector<TestMark>& marks) {
+  orv::item_header an{};
+  orv::orvnewheader(an, 5, -1, 1, -1, 0.0001, 0.0, 0, 0, 1);
+  orv::orvsettext(an.history, history);
+  std::vector<orv::an_rec> records;
+  std::vector<std::string> labels;
+  for (const TestMark& m : marks) labels.push_back(m.label);
+  for (std::size_t i = 0; i < marks.size(); ++i) records.push_back({marks[i].position, marks[i].size, labels[i].data()});
+  return addOrvItem(path, an, records.data(), static_cast<int>(records.size()));
+}
+
+// Items of one type in a file: their histories and frame counts.
+struct ItemSummary {
+  std::string history;
+  int frames = 0;
+};
+inline std::vector<ItemSummary> itemsOfType(const std::string& path, int type) {
+  std::vector<ItemSummary> found;
+  const int fd = orv::orvopenfile(path, "r", nullptr);
+  if (fd < 0) return found;
+  orv::item_header item{};
+  orv::orvnextitem(fd, nullptr);
+  while (orv::orvnextitem(fd, &item) == 1)
+    if (item.datatype == type) found.push_back({orv::orvgettext(item.history), item.numframes});
+  orv::orvclosefile(fd);
+  return found;
+}
+
+}  // namespace cuevane::test

@@ -1,0 +1,75 @@
+#include "orvrecording.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace cuevane {
+namespace {
+
+using test::TempDir;
+
+TEST(OrvRecording, ReadsTheLastSpeechItemAndItsRateFromTheFrameDuration) {
+  TempDir dir;
+  const std::string path = dir.file("take.orv");
+  ASSERT_TRUE(test::addSpeech(path, {1, 2, 3}, 1.0 / 8000));
+  ASSERT_TRUE(test::addSpeech(path, {10, -20, 30, -40}, 0.0000625));
+  Recording r;
+  ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok);
+  EXPECT_EQ(r.format.sampleRate, 16000u);
+  EXPECT_EQ(r.format.blockAlign, 2);
+  EXPECT_EQ(r.format.avgBytesPerSec, 32000u);
+  ASSERT_EQ(r.samples.size(), 8u);
+  EXPECT_EQ(static_cast<std::int16_t>(r.samples[2] | (r.samples[3] << 8)), -20);
+  EXPECT_FALSE(r.index.present);
+
+  const std::string other = dir.file("cd.orv");
+  ASSERT_TRUE(test::addSpeech(other, {1}, 1.0 / 11025));
+  ASSERT_EQ(readOrvFile(other, r), ReadStatus::Ok);
+  EXPECT_EQ(r.format.sampleRate, 11025u);
+}
+
+TEST(OrvRecording, ReadsTheFirstIndexItem) {
+  TempDir dir;
+  const std::string path = dir.file("take.orv");
+  ASSERT_TRUE(test::addSpeech(path, std::vector<std::int16_t>(100, 5), 0.0001));
+  ASSERT_TRUE(test::addAnnotation(path, "other(x)", {{1, 0, "no"}}));
+  ASSERT_TRUE(test::addAnnotation(path, indexHistory("/a/take.orv"), {{10000, 5000, "A"}, {15000, 0, "big dog"}}));
+  Recording r;
+  ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok);
+  ASSERT_TRUE(r.index.present);
+  EXPECT_DOUBLE_EQ(r.index.frameDuration, 0.0001);
+  ASSERT_EQ(r.index.marks.size(), 2u);
+  EXPECT_EQ(r.index.marks[0].position, 10000);
+  EXPECT_EQ(r.index.marks[1].label, "big dog");
+}
+
+TEST(OrvRecording, RefusesSpeechItCannotReplay) {
+  TempDir dir;
+  Recording r;
+  EXPECT_EQ(readOrvFile(dir.file("none.orv"), r), ReadStatus::CannotOpen);
+
+  const std::string noSpeech = dir.file("marks.orv");
+  ASSERT_TRUE(test::addAnnotation(noSpeech, "x(type=index)", {{1, 0, "A"}}));
+  EXPECT_EQ(readOrvFile(noSpeech, r), ReadStatus::NoSpeech);
+  EXPECT_EQ(readMessage(ReadStatus::NoSpeech, noSpeech), "No SPEECH in '" + noSpeech + "'");
+
+  // Four-byte samples would overrun a buffer sized for 16-bit ones; a zero frame duration has no rate.
+  const std::string wide = dir.file("wide.orv");
+  ASSERT_TRUE(test::addSpeech(wide, {1, 2, 3}, 0.0001, 4));
+  EXPECT_EQ(readOrvFile(wide, r), ReadStatus::NoSpeech);
+  const std::string zero = dir.file("zero.orv");
+  ASSERT_TRUE(test::addSpeech(zero, {1, 2, 3}, 0.0));
+  EXPECT_EQ(readOrvFile(zero, r), ReadStatus::NoSpeech);
+  EXPECT_EQ(r.byteCount(), 0);
+}
+
+TEST(OrvRecording, HistoryOfALongPathKeepsTheIndexMarker) {
+  const std::string history = indexHistory(std::string(400, 'p'));
+  EXPECT_EQ(history.size(), 255u);
+  EXPECT_EQ(orv::orvmatchhistory(kIndexPattern, history), 1);
+  EXPECT_EQ(indexHistory("/d/t.orv"), "cuevane(file=/d/t.orv,type=index)");
+}
+
+}  // namespace
+}  // namespace cuevane

@@ -1,0 +1,105 @@
+#include "wavreader.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace cuevane {
+namespace {
+
+using test::TempDir;
+using test::WavImage;
+
+TEST(WavReader, AcceptedFormatsGiveTheirDerivedFormatAndBytes) {
+  struct Case {
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint16_t bits;
+    std::uint32_t fmtSize;
+    std::uint16_t align;
+    std::uint32_t average;
+  } cases[] = {
+      {1, 11025, 16, 16, 2, 22050},
+      {2, 44100, 16, 18, 4, 176400},
+      {2, 22050, 8, 16, 2, 44100},  // 8-bit stereo: duration = bytes / 44100
+      {1, 8000, 8, 17, 1, 8000},    // an odd chunk with its pad byte
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WavImage w;
+    w.channels = c.channels;
+    w.rate = c.rate;
+    w.bits = c.bits;
+    w.fmtSize = c.fmtSize;
+    w.extraChunk = {1, 2, 3};  // an odd chunk before "fmt " is skipped with its pad byte
+    w.data = test::rampBytes(100);
+    test::writeFile(dir.file("a.wav"), w.bytes());
+    Recording r;
+    ASSERT_EQ(readWavFile(dir.file("a.wav"), r), ReadStatus::Ok) << c.rate;
+    EXPECT_EQ(r.format.formatTag, 1);
+    EXPECT_EQ(r.format.channels, c.channels);
+    EXPECT_EQ(r.format.sampleRate, c.rate);
+    EXPECT_EQ(r.format.blockAlign, c.align);
+    EXPECT_EQ(r.format.avgBytesPerSec, c.average);
+    EXPECT_EQ(r.samples, w.data);
+  }
+}
+
+TEST(WavReader, RefusesWhatItCannotReplayAndLeavesTheRecordingAlone) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    WavImage image;
+    std::vector<std::uint8_t> raw;  // used when not empty
+    ReadStatus expected;
+  };
+  auto with = [](auto change) {
+    WavImage w;
+    w.data = test::rampBytes(10);
+    change(w);
+    return w;
+  };
+  std::vector<Case> cases = {
+      {"fmt of 20 bytes", with([](WavImage& w) { w.fmtSize = 20; }), {}, ReadStatus::NotWav},
+      {"fmt of 14 bytes", with([](WavImage& w) { w.fmtSize = 14; }), {}, ReadStatus::NotWav},
+      {"float samples", with([](WavImage& w) { w.tag = 3; w.bits = 32; }), {}, ReadStatus::NotWav},
+      {"mu-law", with([](WavImage& w) { w.tag = 7; w.bits = 8; }), {}, ReadStatus::NotWav},
+      {"4-bit (zero block alignment)", with([](WavImage& w) { w.bits = 4; }), {}, ReadStatus::NotWav},
+      {"no channels", with([](WavImage& w) { w.channels = 0; }), {}, ReadStatus::NotWav},
+      {"rate 0", with([](WavImage& w) { w.rate = 0; }), {}, ReadStatus::NotWav},
+      {"not RIFF", {}, {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, ReadStatus::NotWav},
+      {"short file", {}, {'R', 'I', 'F'}, ReadStatus::NotWav},
+  };
+  // A chunk whose size points backwards or past the end must end the walk, not loop.
+  std::vector<std::uint8_t> backwards = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'J', 'U', 'N', 'K'};
+  test::putLe(backwards, 0xFFFFFFF8u, 4);
+  cases.push_back({"chunk size past the end", {}, backwards, ReadStatus::NotWav});
+
+  for (const Case& c : cases) {
+    test::writeFile(dir.file("bad.wav"), c.raw.empty() ? c.image.bytes() : c.raw);
+    Recording r;
+    r.samples = {9, 9};
+    r.format = WaveFormat::pcm(1, 8000, 16);
+    EXPECT_EQ(readWavFile(dir.file("bad.wav"), r), c.expected) << c.what;
+    EXPECT_EQ(r.samples.size(), 2u) << c.what;
+    EXPECT_EQ(r.format.sampleRate, 8000u) << c.what;
+  }
+  Recording r;
+  EXPECT_EQ(readWavFile(dir.file("missing.wav"), r), ReadStatus::CannotOpen);
+  EXPECT_EQ(readMessage(ReadStatus::NotWav, "x.wav"), "Not WAV format 'x.wav'");
+  EXPECT_EQ(readMessage(ReadStatus::CannotOpen, "x.wav"), "Unable to open 'x.wav'");
+}
+
+TEST(WavReader, ADataChunkLongerThanTheFileGivesTheBytesThatAreThere) {
+  TempDir dir;
+  WavImage w;
+  w.data = test::rampBytes(50);
+  w.dataSizeField = 0x7FFFFFF0;
+  test::writeFile(dir.file("short.wav"), w.bytes());
+  Recording r;
+  ASSERT_EQ(readWavFile(dir.file("short.wav"), r), ReadStatus::Ok);
+  EXPECT_EQ(r.samples, w.data);
+}
+
+}  // namespace
+}  // namespace cuevane
