@@ -1,6 +1,6 @@
 // RealFft forward against FFTW's single-precision real-to-complex transform (planned with
-// FFTW_MEASURE), at 128, 1024, 4096 and 16384 real points. After the runs the ratio of the two
-// times is printed for each size.
+// FFTW_MEASURE, out of place), at 128, 1024, 4096 and 16384 real points. After the runs the
+// ratio of the two times is printed for each size.
 
 #include "signalmath/realfft.h"
 
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,38 @@ std::vector<float> testSignal(std::size_t count)
     return values;
 }
 
-// The transform works in place, so each run starts from a fresh copy of the signal (the copy
-// is timed too, which is what an out-of-place caller pays).
+// RealFft works in place, so each run starts from a fresh copy of the signal. The copy is a
+// plain loop: the C library's memcpy takes a string-instruction path for blocks of this size
+// that is very slow on some virtual machines and would swamp the transform. Its cost is
+// measured on its own (BM_Refill) and reported with the ratios.
+void refill(float* work, const float* signal, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; i += 8) {
+        asm volatile("" ::: "memory");  // keeps the loop from being turned into a memcpy call
+        for (std::size_t k = 0; k < 8; ++k)
+            work[i + k] = signal[i + k];
+    }
+}
+
+void BM_Refill(benchmark::State& state)
+{
+    const auto realPoints = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> signal = testSignal(realPoints);
+    std::vector<float> work(realPoints);
+    for (auto _ : state) {
+        refill(work.data(), signal.data(), realPoints);
+        benchmark::DoNotOptimize(work.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_RealFft(benchmark::State& state)
 {
     const auto realPoints = static_cast<std::size_t>(state.range(0));
     const std::vector<float> signal = testSignal(realPoints);
     std::vector<float> work(realPoints);
     for (auto _ : state) {
-        std::memcpy(work.data(), signal.data(), realPoints * sizeof(float));
+        refill(work.data(), signal.data(), realPoints);
         signalmath::RealFft(work.data(), static_cast<int>(realPoints / 2), 1);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
@@ -61,6 +85,7 @@ void BM_FftwReal(benchmark::State& state)
     fftwf_free(in);
 }
 
+BENCHMARK(BM_Refill)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_RealFft)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
 BENCHMARK(BM_FftwReal)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
 
@@ -70,9 +95,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // Single runs, or with --benchmark_repetitions the median of the repetitions.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !medians_.contains(run.run_name.str()))
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians_.insert(run.run_name.str());
+            }
+        }
     }
 
     void printRatios() const
@@ -80,14 +113,20 @@ public:
         for (const char* size : {"128", "1024", "4096", "16384"}) {
             const auto ours = times_.find(std::string("BM_RealFft/") + size);
             const auto fftw = times_.find(std::string("BM_FftwReal/") + size);
-            if (ours != times_.end() && fftw != times_.end() && fftw->second > 0.0)
-                std::printf("RealFft / FFTW time ratio at %5s real points: %.2f\n", size,
-                            ours->second / fftw->second);
+            const auto copy = times_.find(std::string("BM_Refill/") + size);
+            if (ours == times_.end() || fftw == times_.end() || copy == times_.end() ||
+                fftw->second <= 0.0)
+                continue;
+            std::printf("RealFft / FFTW time ratio at %5s real points: %.2f (%.2f without the "
+                        "refill)\n",
+                        size, ours->second / fftw->second,
+                        (ours->second - copy->second) / fftw->second);
         }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace

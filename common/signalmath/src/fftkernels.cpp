@@ -1,13 +1,19 @@
 #include "fftkernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
 #include <immintrin.h>
-#define SIGNALMATH_HAVE_X86 1
+#define SIGNALMATH_HAVE_AVX2_PATH 1
 #endif
 
 namespace signalmath::detail {
 
 namespace {
+
+// ---- Portable forms -------------------------------------------------------------------------
 
 inline void butterfly(float* a, float* b, double wr, double wi)
 {
@@ -19,57 +25,193 @@ inline void butterfly(float* a, float* b, double wr, double wi)
     a[1] = a[1] + ti;
 }
 
-void stageScalar(float* v, std::size_t n, std::size_t half, const double* tw, double wiSign)
+void stageScalar(float* v, std::size_t n, std::size_t half, const double* tw)
 {
     for (std::size_t base = 0; base < n; base += 2 * half) {
         float* a = v + 2 * base;
         float* b = a + 2 * half;
         for (std::size_t m = 0; m < half; ++m)
-            butterfly(a + 2 * m, b + 2 * m, tw[2 * m], wiSign * tw[2 * m + 1]);
+            butterfly(a + 2 * m, b + 2 * m, tw[2 * m], tw[2 * m + 1]);
     }
 }
 
-#ifdef SIGNALMATH_HAVE_X86
-
-// Two butterflies per step: the factor products in double (four lanes: re, im, re, im), the
-// sums and differences in float, exactly as the scalar form rounds them.
-__attribute__((target("avx2"))) inline void butterfly2(float* a, float* b, const double* tw,
-                                                       __m256d signMask)
+void stagesScalar(float* v, std::size_t n, const double* twiddles)
 {
-    const __m256d w = _mm256_loadu_pd(tw);
-    const __m256d wr = _mm256_movedup_pd(w);                              // wr0 wr0 wr1 wr1
-    const __m256d wi = _mm256_mul_pd(_mm256_permute_pd(w, 0xF), signMask);  // wi0 wi0 wi1 wi1
-    const __m256d bd = _mm256_cvtps_pd(_mm_loadu_ps(b));                   // br0 bi0 br1 bi1
-    const __m256d bswap = _mm256_permute_pd(bd, 0x5);                      // bi0 br0 bi1 br1
-    const __m256d t = _mm256_addsub_pd(_mm256_mul_pd(wr, bd), _mm256_mul_pd(wi, bswap));
-    const __m128 tf = _mm256_cvtpd_ps(t);
-    const __m128 av = _mm_loadu_ps(a);
-    _mm_storeu_ps(b, _mm_sub_ps(av, tf));
-    _mm_storeu_ps(a, _mm_add_ps(av, tf));
+    for (std::size_t half = 1; half < n; half <<= 1)
+        stageScalar(v, n, half, twiddles + 2 * (half - 1));
 }
 
-__attribute__((target("avx2"))) void stageAvx2(float* v, std::size_t n, std::size_t half,
-                                               const double* tw, double wiSign)
+inline void splitMergePoint(float* v, std::size_t n, std::size_t k, double c2, const double* tw)
 {
-    const __m256d signMask = _mm256_set1_pd(wiSign);
-    if (half == 2) {
-        for (std::size_t base = 0; base < n; base += 4)
-            butterfly2(v + 2 * base, v + 2 * base + 4, tw, signMask);
-        return;
-    }
+    constexpr double c1 = 0.5;
+    float* lo = v + 2 * k;        // point k
+    float* hi = v + 2 * (n - k);  // point n - k
+    const double wr = tw[2 * (k - 1)];
+    const double wi = tw[2 * (k - 1) + 1];
+    const double h1r = c1 * (lo[0] + hi[0]);
+    const double h1i = c1 * (lo[1] - hi[1]);
+    const double h2r = -c2 * (lo[1] + hi[1]);
+    const double h2i = c2 * (lo[0] - hi[0]);
+    lo[0] = static_cast<float>(h1r + wr * h2r - wi * h2i);
+    lo[1] = static_cast<float>(h1i + wr * h2i + wi * h2r);
+    hi[0] = static_cast<float>(h1r - wr * h2r + wi * h2i);
+    hi[1] = static_cast<float>(-h1i + wr * h2i + wi * h2r);
+}
+
+void splitMergeScalar(float* v, std::size_t n, double c2, const double* tw)
+{
+    for (std::size_t k = 1; k < n / 2; ++k)
+        splitMergePoint(v, n, k, c2, tw);
+}
+
+// ---- AVX2 forms -----------------------------------------------------------------------------
+
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+
+#define SIGNALMATH_AVX2 __attribute__((target("avx2,fma")))
+
+// Sums and differences of floats written as x + t * 1 and x - t * 1 with fused multiply-adds:
+// the product by 1 is exact and the one rounding is that of the plain sum, so the results are
+// the same, but the work moves to the multiply units, which the conversions leave idle.
+SIGNALMATH_AVX2 inline __m128 plus(__m128 x, __m128 t)
+{
+    return _mm_fmadd_ps(t, _mm_set1_ps(1.0f), x);
+}
+
+SIGNALMATH_AVX2 inline __m128 minus(__m128 x, __m128 t)
+{
+    return _mm_fnmadd_ps(t, _mm_set1_ps(1.0f), x);
+}
+
+// w b for two points: wr = (wr0, wr0, wr1, wr1), wi = (wi0, wi0, wi1, wi1), b as
+// (br0, bi0, br1, bi1) floats; the products and their sum or difference in double (the
+// latter as p1 * 1 -/+ p2, exact like the plain addsub), the result rounded to float.
+SIGNALMATH_AVX2 inline __m128 twiddleTimes(const double* wr, const double* wi, __m128 b)
+{
+    const __m256d bd = _mm256_cvtps_pd(b);             // br0 bi0 br1 bi1
+    const __m256d bswap = _mm256_permute_pd(bd, 0x5);  // bi0 br0 bi1 br1
+    const __m256d p1 = _mm256_mul_pd(_mm256_loadu_pd(wr), bd);
+    const __m256d p2 = _mm256_mul_pd(_mm256_loadu_pd(wi), bswap);
+    return _mm256_cvtpd_ps(_mm256_fmaddsub_pd(p1, _mm256_set1_pd(1.0), p2));
+}
+
+// One stage (half >= 2), two butterflies at a time.
+SIGNALMATH_AVX2 void stageAvx2(float* v, std::size_t n, std::size_t half, const double* wr,
+                               const double* wi)
+{
     for (std::size_t base = 0; base < n; base += 2 * half) {
         float* a = v + 2 * base;
         float* b = a + 2 * half;
-        for (std::size_t m = 0; m < half; m += 4) {
-            butterfly2(a + 2 * m, b + 2 * m, tw + 2 * m, signMask);
-            butterfly2(a + 2 * m + 4, b + 2 * m + 4, tw + 2 * m + 4, signMask);
+        for (std::size_t m = 0; m < half; m += 2) {
+            const std::size_t o = 2 * m;
+            const __m128 t = twiddleTimes(wr + o, wi + o, _mm_loadu_ps(b + o));
+            const __m128 x = _mm_loadu_ps(a + o);
+            _mm_storeu_ps(b + o, minus(x, t));
+            _mm_storeu_ps(a + o, plus(x, t));
         }
     }
 }
 
-bool cpuHasAvx2()
+// The stages of span 1 and 2 together, on blocks of four points. The span-1 factor is exactly
+// 1 (w b = b for finite b), so that stage is a plain sum and difference.
+SIGNALMATH_AVX2 void firstTwoStagesAvx2(float* v, std::size_t n, const double* wr2,
+                                        const double* wi2)
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    const __m256 negateSecondPoint = _mm256_castsi256_ps(
+        _mm256_setr_epi32(0, 0, INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN));
+    for (std::size_t base = 0; base < n; base += 4) {
+        float* p = v + 2 * base;
+        const __m256 x = _mm256_loadu_ps(p);                                  // p0 p1 | p2 p3
+        const __m256 first = _mm256_permute_ps(x, _MM_SHUFFLE(1, 0, 1, 0));   // p0 p0 | p2 p2
+        const __m256 second = _mm256_permute_ps(x, _MM_SHUFFLE(3, 2, 3, 2));  // p1 p1 | p3 p3
+        const __m256 q = _mm256_add_ps(first, _mm256_xor_ps(second, negateSecondPoint));
+        const __m128 top = _mm256_castps256_ps128(q);       // p0 + p1, p0 - p1
+        const __m128 bottom = _mm256_extractf128_ps(q, 1);  // p2 + p3, p2 - p3
+        const __m128 t = twiddleTimes(wr2, wi2, bottom);
+        _mm_storeu_ps(p, plus(top, t));
+        _mm_storeu_ps(p + 4, minus(top, t));
+    }
+}
+
+// The stages of span half and 2 half together (half >= 2), keeping the four points of each
+// pair of butterflies in registers between the two stages.
+SIGNALMATH_AVX2 void twoStagesAvx2(float* v, std::size_t n, std::size_t half, const double* wrA,
+                                   const double* wiA, const double* wrB, const double* wiB)
+{
+    for (std::size_t base = 0; base < n; base += 4 * half) {
+        float* p0 = v + 2 * base;
+        float* p1 = p0 + 2 * half;
+        float* p2 = p0 + 4 * half;
+        float* p3 = p0 + 6 * half;
+        for (std::size_t m = 0; m < half; m += 2) {
+            const std::size_t o = 2 * m;
+            const __m128 x0 = _mm_loadu_ps(p0 + o);
+            const __m128 x1 = _mm_loadu_ps(p1 + o);
+            const __m128 x2 = _mm_loadu_ps(p2 + o);
+            const __m128 x3 = _mm_loadu_ps(p3 + o);
+            const __m128 t01 = twiddleTimes(wrA + o, wiA + o, x1);
+            const __m128 t23 = twiddleTimes(wrA + o, wiA + o, x3);
+            const __m128 y0 = plus(x0, t01);
+            const __m128 y1 = minus(x0, t01);
+            const __m128 y2 = plus(x2, t23);
+            const __m128 y3 = minus(x2, t23);
+            const __m128 t02 = twiddleTimes(wrB + o, wiB + o, y2);
+            const __m128 t13 = twiddleTimes(wrB + o + 2 * half, wiB + o + 2 * half, y3);
+            _mm_storeu_ps(p0 + o, plus(y0, t02));
+            _mm_storeu_ps(p2 + o, minus(y0, t02));
+            _mm_storeu_ps(p1 + o, plus(y1, t13));
+            _mm_storeu_ps(p3 + o, minus(y1, t13));
+        }
+    }
+}
+
+SIGNALMATH_AVX2 void stagesAvx2(float* v, std::size_t n, const double* wr, const double* wi)
+{
+    firstTwoStagesAvx2(v, n, wr + 2, wi + 2);
+    std::size_t half = 4;
+    for (; 2 * half < n; half *= 4) {
+        const std::size_t a = 2 * (half - 1), b = 2 * (2 * half - 1);
+        twoStagesAvx2(v, n, half, wr + a, wi + a, wr + b, wi + b);
+    }
+    if (half < n)
+        stageAvx2(v, n, half, wr + 2 * (half - 1), wi + 2 * (half - 1));
+}
+
+// Points k, k + 1 with points n - k, n - k - 1; the same operations, in the same order, as
+// splitMergePoint.
+SIGNALMATH_AVX2 void splitMergeAvx2(float* v, std::size_t n, double c2, const double* tw)
+{
+    const __m256d negateImag = _mm256_castsi256_pd(_mm256_setr_epi64x(0, INT64_MIN, 0, INT64_MIN));
+    const __m256d negateReal = _mm256_castsi256_pd(_mm256_setr_epi64x(INT64_MIN, 0, INT64_MIN, 0));
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d c2Signs = _mm256_setr_pd(-c2, c2, -c2, c2);
+    splitMergePoint(v, n, 1, c2, tw);
+    for (std::size_t k = 2; k + 1 < n / 2; k += 2) {
+        float* lo = v + 2 * k;
+        float* hi = v + 2 * (n - k - 1);
+        const __m128 l = _mm_loadu_ps(lo);  // point k, point k + 1
+        const __m128 h = _mm_shuffle_ps(_mm_loadu_ps(hi), _mm_loadu_ps(hi), _MM_SHUFFLE(1, 0, 3, 2));
+        const __m256d sum = _mm256_cvtps_pd(_mm_add_ps(l, h));   // Sr0 Si0 Sr1 Si1
+        const __m256d diff = _mm256_cvtps_pd(_mm_sub_ps(l, h));  // Dr0 Di0 Dr1 Di1
+        const __m256d h1 = _mm256_mul_pd(_mm256_blend_pd(sum, diff, 0b1010), half);
+        const __m256d h2 = _mm256_mul_pd(_mm256_permute_pd(_mm256_blend_pd(sum, diff, 0b0101), 0x5),
+                                         c2Signs);
+        const __m256d w = _mm256_loadu_pd(tw + 2 * (k - 1));
+        const __m256d p = _mm256_mul_pd(_mm256_movedup_pd(w), h2);  // wr h2r, wr h2i
+        const __m256d q = _mm256_mul_pd(_mm256_permute_pd(w, 0xF),
+                                        _mm256_permute_pd(h2, 0x5));  // wi h2i, wi h2r
+        const __m256d loOut = _mm256_addsub_pd(_mm256_add_pd(h1, p), q);
+        const __m256d hiOut = _mm256_add_pd(
+            _mm256_add_pd(_mm256_xor_pd(h1, negateImag), _mm256_xor_pd(p, negateReal)), q);
+        _mm_storeu_ps(lo, _mm256_cvtpd_ps(loOut));
+        const __m128 hf = _mm256_cvtpd_ps(hiOut);  // point n - k, point n - k - 1
+        _mm_storeu_ps(hi, _mm_shuffle_ps(hf, hf, _MM_SHUFFLE(1, 0, 3, 2)));
+    }
+}
+
+bool useAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 
@@ -77,16 +219,78 @@ bool cpuHasAvx2()
 
 }  // namespace
 
-void butterflyStage(float* values, std::size_t n, std::size_t half, const double* twiddles,
-                    double wiSign)
+void bitReverse(float* values, const ComplexFftTables& tables)
 {
-#ifdef SIGNALMATH_HAVE_X86
-    if (half >= 2 && cpuHasAvx2()) {
-        stageAvx2(values, n, half, twiddles, wiSign);
+    using Point = std::uint64_t;  // one complex point, moved as a whole
+    static_assert(sizeof(Point) == 2 * sizeof(float));
+    if (tables.tileMiddle.empty()) {
+        for (std::size_t s = 0; s < tables.swapFrom.size(); ++s) {
+            Point a, b;
+            std::memcpy(&a, values + 2 * tables.swapFrom[s], sizeof a);
+            std::memcpy(&b, values + 2 * tables.swapTo[s], sizeof b);
+            std::memcpy(values + 2 * tables.swapFrom[s], &b, sizeof b);
+            std::memcpy(values + 2 * tables.swapTo[s], &a, sizeof a);
+        }
+        return;
+    }
+    // Point (high, middle, low) goes to (rev(low), rev(middle), rev(high)): the 8 x 8 tile of
+    // points with one middle value is transposed, with its rows and columns bit-reversed, into
+    // the tile of the reversed middle value. Whole tiles are read before they are written, so
+    // every cache line is used in full.
+    static constexpr unsigned rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    const int shiftHigh = tables.log2n - 3;
+    const std::size_t rowStride = std::size_t{1} << shiftHigh;  // points between tile rows
+    Point tileA[8][8], tileB[8][8];
+    auto load = [&](Point (&tile)[8][8], std::size_t middle) {
+#pragma GCC unroll 8
+        for (unsigned row = 0; row < 8; ++row)
+            std::memcpy(tile[row], values + 2 * (row * rowStride + middle * 8), sizeof tile[row]);
+    };
+    auto storeTransposed = [&](const Point (&tile)[8][8], std::size_t middle) {
+#pragma GCC unroll 8
+        for (unsigned row = 0; row < 8; ++row) {
+            Point line[8];
+#pragma GCC unroll 8
+            for (unsigned col = 0; col < 8; ++col)
+                line[col] = tile[rev3[col]][rev3[row]];
+            std::memcpy(values + 2 * (row * rowStride + middle * 8), line, sizeof line);
+        }
+    };
+    for (std::size_t t = 0; t < tables.tileMiddle.size(); ++t) {
+        const std::size_t m = tables.tileMiddle[t];
+        const std::size_t r = tables.tileMiddleReversed[t];
+        load(tileA, m);
+        if (r == m) {
+            storeTransposed(tileA, m);
+        } else {
+            load(tileB, r);
+            storeTransposed(tileA, r);
+            storeTransposed(tileB, m);
+        }
+    }
+}
+
+void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign)
+{
+    const int s = sign < 0 ? 1 : 0;
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+    if (n >= 4 && useAvx2()) {
+        stagesAvx2(values, n, tables.stageWr[s].data(), tables.stageWi[s].data());
         return;
     }
 #endif
-    stageScalar(values, n, half, twiddles, wiSign);
+    stagesScalar(values, n, tables.stageTwiddles[s].data());
+}
+
+void realSplitMerge(float* values, std::size_t n, double c2, const double* twiddles)
+{
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+    if (n >= 8 && useAvx2()) {
+        splitMergeAvx2(values, n, c2, twiddles);
+        return;
+    }
+#endif
+    splitMergeScalar(values, n, c2, twiddles);
 }
 
 }  // namespace signalmath::detail

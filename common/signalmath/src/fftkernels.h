@@ -1,15 +1,26 @@
 #pragma once
-// One radix-2 butterfly stage of the complex FFT, with a vectorised variant chosen at run time.
+// The inner loops of the FFTs. Each has a portable form and, on x86-64 processors with AVX2
+// (detected at run time), a vectorised form that performs the same floating-point operations
+// in the same order, so both give identical results.
+
+#include "ffttables.h"
 
 #include <cstddef>
 
 namespace signalmath::detail {
 
-// values: n interleaved complex points; half: distance between the two inputs of a butterfly;
-// twiddles: half interleaved (wr, wi) factors for sign +1; wiSign: +1 or -1, applied to wi.
-// For each butterfly with top point a and bottom point b and factor w:
-//   t = w * b, each part computed in double and rounded to float;  b = a - t;  a = a + t.
-void butterflyStage(float* values, std::size_t n, std::size_t half, const double* twiddles,
-                    double wiSign);
+// The bit-reversal permutation of the n complex points in values.
+void bitReverse(float* values, const ComplexFftTables& tables);
+
+// Every radix-2 butterfly stage, in order of increasing span, on bit-reversed data, with the
+// factors of the tables for the transform's sign (+1 or -1). For each butterfly with top point a, bottom
+// point b and factor w: t = w b, each part computed in double and rounded to float;
+// b = a - t; a = a + t.
+void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign);
+
+// RealFft's step that turns the n-point complex transform of the 2n real samples into their
+// spectrum (c2 = -0.5) or back (c2 = +0.5), point k together with point n - k, for
+// k = 1 .. n/2 - 1. twiddles: the factors for the direction.
+void realSplitMerge(float* values, std::size_t n, double c2, const double* twiddles);
 
 }  // namespace signalmath::detail

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace signalmath::detail {
 
@@ -13,25 +14,47 @@ namespace {
 
 constexpr int kMaxLog2 = 31;
 
+std::uint32_t reverseBits(std::uint32_t value, int bits)
+{
+    std::uint32_t reversed = 0;
+    for (int b = 0; b < bits; ++b)
+        reversed |= ((value >> b) & 1u) << (bits - 1 - b);
+    return reversed;
+}
+
+// The pair of tables for sign +1 and its conjugate for sign -1.
+void storeBothSigns(std::vector<double> (&tables)[2], std::vector<double> plus)
+{
+    tables[1] = plus;
+    for (std::size_t i = 1; i < tables[1].size(); i += 2)
+        tables[1][i] = -tables[1][i];
+    tables[0] = std::move(plus);
+}
+
 ComplexFftTables buildComplexTables(std::uint32_t n)
 {
     ComplexFftTables t;
-    // Bit reversal, in 0-based point indices: the same pairs as the classic 1-based j/m walk.
-    std::uint32_t j = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (j > i) {
-            t.swapFrom.push_back(i);
-            t.swapTo.push_back(j);
+    t.log2n = std::countr_zero(n);
+    if (t.log2n >= 6) {
+        const int middleBits = t.log2n - 6;
+        for (std::uint32_t m = 0; m < (1u << middleBits); ++m) {
+            const std::uint32_t r = reverseBits(m, middleBits);
+            if (r >= m) {
+                t.tileMiddle.push_back(m);
+                t.tileMiddleReversed.push_back(r);
+            }
         }
-        std::uint32_t m = n >> 1;
-        while (m >= 1 && j >= m) {
-            j -= m;
-            m >>= 1;
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t j = reverseBits(i, t.log2n);
+            if (j > i) {
+                t.swapFrom.push_back(i);
+                t.swapTo.push_back(j);
+            }
         }
-        j += m;
     }
     // Butterfly factors of every stage: mmax values (mmax / 2 points) per half block.
-    t.stageTwiddles.resize(n > 1 ? 2 * static_cast<std::size_t>(n - 1) : 0);
+    std::vector<double> plus(n > 1 ? 2 * static_cast<std::size_t>(n - 1) : 0);
     for (std::uint32_t half = 1; half < n; half <<= 1) {
         const double mmax = 2.0 * half;
         const double theta = 6.28318530717959 / mmax;
@@ -39,7 +62,7 @@ ComplexFftTables buildComplexTables(std::uint32_t n)
         const double wpr = -2.0 * wtemp * wtemp;
         const double wpi = std::sin(theta);
         double wr = 1.0, wi = 0.0;
-        double* out = t.stageTwiddles.data() + 2 * static_cast<std::size_t>(half - 1);
+        double* out = plus.data() + 2 * static_cast<std::size_t>(half - 1);
         for (std::uint32_t m = 0; m < half; ++m) {
             out[2 * m] = wr;
             out[2 * m + 1] = wi;
@@ -48,24 +71,36 @@ ComplexFftTables buildComplexTables(std::uint32_t n)
             wi = wi * wpr + oldWr * wpi + wi;
         }
     }
+    storeBothSigns(t.stageTwiddles, std::move(plus));
+    for (int s = 0; s < 2; ++s) {
+        const std::vector<double>& w = t.stageTwiddles[s];
+        t.stageWr[s].resize(w.size());
+        t.stageWi[s].resize(w.size());
+        for (std::size_t p = 0; p < w.size(); p += 2) {
+            t.stageWr[s][p] = t.stageWr[s][p + 1] = w[p];
+            t.stageWi[s][p] = t.stageWi[s][p + 1] = w[p + 1];
+        }
+    }
     return t;
 }
 
 RealFftTables buildRealTables(std::uint32_t n)
 {
-    RealFftTables t;
+    std::vector<double> plus;
     const double theta = 3.141592653589793 / n;
     const double wtemp = std::sin(0.5 * theta);
     const double wpr = -2.0 * wtemp * wtemp;
     const double wpi = std::sin(theta);
     double wr = 1.0 + wpr, wi = wpi;
     for (std::uint32_t k = 1; k < n / 2; ++k) {
-        t.twiddles.push_back(wr);
-        t.twiddles.push_back(wi);
+        plus.push_back(wr);
+        plus.push_back(wi);
         const double oldWr = wr;
         wr = oldWr * wpr - wi * wpi + oldWr;
         wi = wi * wpr + oldWr * wpi + wi;
     }
+    RealFftTables t;
+    storeBothSigns(t.twiddles, std::move(plus));
     return t;
 }
 

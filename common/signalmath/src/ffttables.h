@@ -3,8 +3,9 @@
 //
 // The twiddle factors are produced by exactly the double-precision recurrences that the
 // transforms would otherwise run inside their loops, so a transform using a table gives the
-// same results as one computing its factors on the fly. Tables are for sign +1; the factors for
-// sign -1 are their exact conjugates (the recurrence is odd in the sine terms).
+// same results as one computing its factors on the fly. The factors for sign -1 are the exact
+// conjugates of those for +1 (the recurrence is odd in the sine terms); both are stored so that
+// the kernels need no sign handling.
 // Thread safety: tables are built under a lock, published once and never changed or freed.
 
 #include <cstdint>
@@ -13,17 +14,28 @@
 namespace signalmath::detail {
 
 struct ComplexFftTables {
-    // Pairs of complex-point indices swapped by the bit-reversal permutation.
+    int log2n = 0;
+    // Bit reversal for small sizes: pairs of point indices to swap.
     std::vector<std::uint32_t> swapFrom;
     std::vector<std::uint32_t> swapTo;
-    // Butterfly factors: the stage whose butterflies span `half` points uses the `half`
-    // interleaved (wr, wi) pairs starting at stageTwiddles[2 * (half - 1)].
-    std::vector<double> stageTwiddles;
+    // Bit reversal for n >= 64, by 8 x 8 tiles: an index splits into 3 high bits, the middle
+    // bits and 3 low bits. Each entry is a middle value m with its reversal r >= m.
+    std::vector<std::uint32_t> tileMiddle;
+    std::vector<std::uint32_t> tileMiddleReversed;
+    // Butterfly factors for sign +1 ([0]) and -1 ([1]): the stage whose butterflies span `half`
+    // points uses the `half` interleaved (wr, wi) pairs starting at index 2 (half - 1).
+    std::vector<double> stageTwiddles[2];
+    // The same factors laid out for two-point vector kernels: stageWr holds wr twice per
+    // point (wr0 wr0 wr1 wr1 ..), stageWi holds wi twice per point, at the same index as the
+    // interleaved table.
+    std::vector<double> stageWr[2];
+    std::vector<double> stageWi[2];
 };
 
 struct RealFftTables {
-    // Interleaved (wr, wi) for k = 1 .. n/2 - 1, at index 2 (k - 1).
-    std::vector<double> twiddles;
+    // Interleaved (wr, wi) for k = 1 .. n/2 - 1 at index 2 (k - 1), for sign +1 ([0]) and
+    // -1 ([1]).
+    std::vector<double> twiddles[2];
 };
 
 // n: number of complex points, a power of two no larger than 2^30.
