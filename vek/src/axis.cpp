@@ -1,0 +1,126 @@
+#include "vek/axis.h"
+
+#include <cmath>
+
+#include "vek/build.h"
+#include "vek/device.h"
+#include "vek/lines.h"
+#include "vek/text.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577957855229;
+constexpr int kGridLabelled = 38;    // dashed olive
+constexpr int kGridUnlabelled = 94;  // dash-dot-dot
+
+struct Frame {
+    double x0, y0, gx, gy, nl, nn;
+    // The point at distance d along the axis and offset o across it (positive to the left).
+    double px(double d, double o) const { return x0 + d * gx - o * nn; }
+    double py(double d, double o) const { return y0 + d * gy + o * nl; }
+};
+
+void line(int colour, double xa, double ya, double xb, double yb) {
+    vekline(colour, static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb), static_cast<float>(yb));
+}
+
+}  // namespace
+
+void vekaxis(int colours, float lo, float hi, const char* title, const char* unit, int flags, float x0, float y0,
+             float x1, float y1, float size, float spacing, const std::vector<vekfreeinterval>* free) {
+    const int c0 = colours % 100;
+    const int c1 = colours / 100 % 100 ? colours / 100 % 100 : c0;
+    const int c2 = colours / 10000 % 100 ? colours / 10000 % 100 : c1;
+    const int c3 = colours / 1000000 % 100 ? colours / 1000000 % 100 : c2;
+
+    double vx = x1 - x0, vy = y1 - y0;
+    if ((flags & vekaxisvgrid) && !(flags & vekaxishgrid)) vx = 0;
+    if (flags & vekaxishgrid) vy = 0;
+    const double E = std::sqrt(vx * vx + vy * vy);
+    if (!(E > 0) || !std::isfinite(E)) return;
+    Frame f{x0, y0, vx / E, vy / E, 0, 0};
+    const double J = std::atan2(f.gy, f.gx) * kDegreesPerRadian;
+    const double k = vekstate.aspect * vekstate.yscale / vekstate.xscale;
+    f.nl = f.gx / k;
+    f.nn = k * f.gy;
+    const double p = 1 / (f.gy * f.nn + f.gx * f.nl);
+    f.nl *= p;
+    f.nn *= p;
+    const double R = p * 0.9 * size;
+    const double tp = (flags & vekaxisticksleft) ? size : 0;
+    const double tn = (flags & vekaxisticksright) ? size : 0;
+    const bool labelsLeft = flags & vekaxislabelsleft;
+    const bool labelsRight = !labelsLeft && (flags & vekaxislabelsright);
+    const bool labels = labelsLeft || labelsRight;
+    const double labelOffset = labelsLeft ? 0.6 * size + tp : -1.6 * size - tn;
+    const bool titleLeft = (flags & vekaxistitleleft) || (!(flags & vekaxistitleright) && labelsLeft);
+    const double titleOffset = titleLeft ? (labelsLeft ? 2.2 * size + tp : 0.6 * size + tp)
+                                         : (labelsRight ? -3.3 * size - tn : -1.7 * size - tn);
+
+    if (!(flags & vekaxisnoline)) line(c3, x0, y0, x0 + vx, y0 + vy);
+
+    std::string multiplier;
+    const bool ticksOn = flags & (vekaxisticksleft | vekaxisticksright);
+    const bool logAxis = flags & vekaxislog;
+    // An empty, inverted or non-positive logarithmic range has no ticks to find.
+    const bool rangeOk = lo < hi && std::isfinite(lo) && std::isfinite(hi) && (!logAxis || lo > 0) && spacing > 0;
+    if ((ticksOn || labels) && rangeOk) {
+        vekticks t;
+        const int integer = flags & vekaxisinteger ? 1 : 0;
+        if (logAxis) {
+            veklogticks(t, lo, hi, std::pow(static_cast<double>(hi) / lo, spacing / E), integer);
+            veklogpos(t, lo, hi, E);
+            veklogrank(t);
+        } else {
+            veklinticks(t, lo, hi, (static_cast<double>(hi) - lo) * spacing / E, integer);
+            veklinpos(t, lo, hi, E);
+            veklinrank(t);
+        }
+        vekrankorder(t);
+        if (labels) {
+            const std::vector<vekfreeinterval> whole{{-1.1 * R, E + 1.1 * R}};
+            multiplier = veklabels(t, R, free ? *free : whole, unit);
+        } else {
+            t.prefix.assign(t.count(), -1);
+        }
+        static const double kShort[] = {0.75, 0.5, 0.25};
+        static const double kShortOlder[] = {0.7, 0.4, 0.1};
+        const double* shorter = vekcurrentbuild() == vekbuild::older ? kShortOlder : kShort;
+        double factor = 1;
+        int drops = 0;
+        for (int v = 0; v < t.count(); ++v) {
+            const int i = t.order[v];
+            if (v > 0 && t.rank[i] != t.rank[t.order[v - 1]] && drops < 3) factor = shorter[drops++];
+            const double d = t.position[i];
+            const bool labelled = t.prefix[i] >= 0;
+            if (ticksOn) {
+                line(c2, f.px(d, tp * factor), f.py(d, tp * factor), f.px(d, -tn * factor), f.py(d, -tn * factor));
+                const int grid = labelled ? kGridLabelled : kGridUnlabelled;
+                if (flags & vekaxishgrid) line(grid, f.px(d, 0), y0, f.px(d, 0), y1);
+                if (flags & vekaxisvgrid) line(grid, x0, f.py(d, 0), x1, f.py(d, 0));
+            }
+            if (labels && labelled) {
+                std::string text = veknumtext(t.labelmantissa[i], t.labelexponent[i]);
+                if (t.prefix[i] > 0) text += static_cast<char>(t.prefix[i]);
+                vekfontfit(c1, static_cast<float>(f.px(d, labelOffset)), static_cast<float>(f.py(d, labelOffset)),
+                           static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1);
+            }
+        }
+    }
+
+    double mw = multiplier.empty() ? 0 : vekfontwidth(multiplier.c_str(), size, static_cast<float>(J), 1);
+    if ((flags & (vekaxistitleleft | vekaxistitleright)) && title) {
+        const float tsize = 1.1f * size;
+        const double tw = vekfontwidth(title, tsize, static_cast<float>(J), 1);
+        if (mw > 0 && tw + mw > E) mw = mw * E / (tw + mw);
+        const double d = (E - mw) / 2;
+        vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
+                   static_cast<float>(E - mw), tsize, static_cast<float>(J), title, 1);
+    }
+    if (mw > 0) {
+        if (mw > E) mw = E;
+        const double d = E - mw / 2;
+        vekfontfit(c1, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
+                   static_cast<float>(mw), size, static_cast<float>(J), multiplier.c_str(), 1);
+    }
+}

@@ -1,0 +1,243 @@
+#include "vek/text.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "builtinfont.h"
+#include "fonttoken.h"
+#include "orvlink.h"
+#include "vek/build.h"
+#include "vek/device.h"
+#include "vek/fontdata.h"
+#include "vek/lines.h"
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr int kCapHeight = 21;
+constexpr int kCacheSlots = 4;
+
+struct CacheSlot {
+    std::string name;
+    vekfontdata font;
+};
+
+CacheSlot cache[kCacheSlots];
+int rotating = 0;
+const vekfontdata* current = nullptr;
+
+const vekfontdata& builtinFont() {
+    static vekfontdata font = [] {
+        vekfontdata f;
+        if (vekfontparse(vekbuiltinfonttext, std::strlen(vekbuiltinfonttext), f) != vekfontstatus::ok)
+            vekfatal("the built-in vector font is damaged");
+        return f;
+    }();
+    return font;
+}
+
+const vekfontdata& currentFont() {
+    if (!current) current = &builtinFont();
+    return *current;
+}
+
+struct FileSource {
+    std::FILE* f;
+    int get() { return std::getc(f); }
+    void unget(int c) {
+        if (c != EOF) std::ungetc(c, f);
+    }
+};
+
+bool readWholeFile(std::FILE* f, std::string& text) {
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    return !std::ferror(f);
+}
+
+// A = size / (21 (sa^2 k + ca^2 / k)): font units to world units along the text direction.
+double fontScale(double size, double ca, double sa, double k) { return size / (kCapHeight * (sa * sa * k + ca * ca / k)); }
+
+double worldRatio() { return vekstate.aspect * vekstate.yscale / vekstate.xscale; }
+
+// Advance of the string in font units.
+long glyphAdvance(const vekfontdata& font, const char* s, int proportional) {
+    long sum = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        const int offset = font.offsets[*p];
+        if (offset == 0 || offset >= static_cast<int>(font.bytes.size())) continue;
+        sum += proportional ? (font.bytes[offset] & 127) : font.widest();
+    }
+    return sum;
+}
+
+int deviceSize(float size) { return static_cast<int>(size * vekstate.yscale); }
+
+}  // namespace
+
+void vekfont(const char* name) {
+    if (!name || !*name) {
+        current = &builtinFont();
+        return;
+    }
+    for (int i = kCacheSlots - 1; i >= 0; --i) {
+        if (!cache[i].name.empty() && cache[i].name == name) {
+            current = &cache[i].font;
+            return;
+        }
+    }
+    const std::string path = vekbasedir() + "/data/font/" + name + ".vf";
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "vekfont: Cannot open %s\n", path.c_str());
+        current = &builtinFont();
+        return;
+    }
+    std::string text;
+    const bool read = readWholeFile(f, text);
+    std::fclose(f);
+    vekfontdata font;
+    const vekfontstatus status = read ? vekfontparse(text.data(), text.size(), font) : vekfontstatus::malformed;
+    if (status != vekfontstatus::ok) {
+        // A bad font file must not end the program: report it and write with the built-in font.
+        if (status == vekfontstatus::nomemory)
+            std::fprintf(stderr, "vekfont: Cannot allocate memory for %s\n", name);
+        else
+            std::fprintf(stderr, "vekfont: Error reading %s\n", path.c_str());
+        current = &builtinFont();
+        return;
+    }
+    if (current == &cache[rotating].font) rotating = (rotating + 1) % kCacheSlots;
+    CacheSlot& slot = cache[rotating];
+    slot.name = name;
+    slot.font = std::move(font);
+    current = &slot.font;
+}
+
+int vekfonttoken(std::FILE* f, int* a, int* b) {
+    FileSource src{f};
+    int x = 0, y = 0;
+    const int t = vekfontdetail::readToken(src, x, y);
+    if (t >= 1) *a = x;
+    if (t == 2) *b = y;
+    return t;
+}
+
+void vekfonttext(int colour, float x, float y, const char* s, float size, float angle, int proportional) {
+    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    const vekdriver& d = vekcurrent();
+    if (d.fonttext && vekcurrentbuild() == vekbuild::current) {
+        if (!vekstate.opened) return;
+        const int devsize = deviceSize(size);
+        const int w = d.fonttext(-1, 0, 0, 0, 0, s, devsize, proportional);
+        const int X0 = vekdevx(x), Y0 = vekdevy(y);
+        d.fonttext(colour, X0, Y0, static_cast<int>(X0 + ca * w), static_cast<int>(Y0 + sa * w), s, devsize,
+                   proportional);
+        return;
+    }
+    const vekfontdata& font = currentFont();
+    const double k = worldRatio();
+    const double A = fontScale(size, ca, sa, k);
+    const int widest = font.widest();
+    const std::size_t nbytes = font.bytes.size();
+    double px = x, py = y;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        const std::size_t offset = font.offsets[*p];
+        if (offset == 0 || offset >= nbytes) continue;
+        const int widthByte = font.bytes[offset];
+        const int width = widthByte & 127;
+        const int q = proportional ? 0 : (widest - width) / 2;
+        if (!(widthByte & 0x80)) {
+            double lastx = px, lasty = py;
+            for (std::size_t i = offset + 1; i + 1 < nbytes; i += 2) {
+                const int b0 = font.bytes[i], b1 = font.bytes[i + 1];
+                const double gx = (b0 & 127) + q - 16;
+                const double gy = (b1 & 127) - 32;
+                const double wx = px + gx * ca * A - gy * sa * k * A;
+                const double wy = py + gx * sa * A + gy * ca * A / k;
+                if (!(b0 & 0x80) && i > offset + 1)
+                    vekline(colour, static_cast<float>(lastx), static_cast<float>(lasty), static_cast<float>(wx),
+                            static_cast<float>(wy));
+                lastx = wx;
+                lasty = wy;
+                if (b1 & 0x80) break;
+            }
+        }
+        const int adv = proportional ? width : widest;
+        px += ca * A * adv;
+        py += sa * A * adv;
+    }
+}
+
+float vekfontwidth(const char* s, float size, float angle, int proportional) {
+    currentFont();
+    const vekdriver& d = vekcurrent();
+    if (d.fonttext && vekcurrentbuild() == vekbuild::current)
+        return d.fonttext(-1, 0, 0, 0, 0, s, deviceSize(size), proportional) / vekstate.xscale;
+    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    const double A = fontScale(size, ca, sa, worldRatio());
+    const double advance = A * static_cast<double>(glyphAdvance(currentFont(), s, proportional));
+    // The older build reports the advance projected on the x axis.
+    if (vekcurrentbuild() == vekbuild::older) return static_cast<float>(advance * ca);
+    return static_cast<float>(advance);
+}
+
+void vekfontfit(int colour, float x, float y, float length, float size, float angle, const char* s,
+                int proportional) {
+    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    if (vekcurrentbuild() == vekbuild::older) {
+        float w = vekfontwidth(s, size, angle, proportional);
+        if (length < w && w > 0) size = size * length / w;
+        const float c = length < w ? length : w;
+        vekfonttext(colour, static_cast<float>(x - ca * c / 2), static_cast<float>(y - sa * c / 2), s, size, angle,
+                    proportional);
+        vekflush();
+        return;
+    }
+    // A length of zero or below (or not a number) has no room for any text.
+    if (!(length > 0)) {
+        vekflush();
+        return;
+    }
+    float w = vekfontwidth(s, size, 0, proportional);
+    for (int step = 0; length < w && step < 5000; ++step) {
+        size *= 0.95f;
+        w = vekfontwidth(s, size, 0, proportional);
+    }
+    vekfonttext(colour, static_cast<float>(x - ca * w / 2), static_cast<float>(y - sa * w / 2), s, size, angle,
+                proportional);
+    vekflush();
+}
+
+void vektext(int colour, float x, float y, const char* s) { vekdevtext(colour, vekdevx(x), vekdevy(y), s); }
+
+void vekdevtext(int colour, int x, int y, const char* s) {
+    const vekdriver& d = vekcurrent();
+    if (!vekstate.opened || !d.text || !s) return;
+    const long cw = vekstate.charwidth;
+    const long len = static_cast<long>(std::strlen(s));
+    const long right = x + len * cw - 1, top = static_cast<long>(y) + vekstate.charheight - 1;
+    if (x >= vekstate.clipx0 && right <= vekstate.clipx1 && y >= vekstate.clipy0 && top <= vekstate.clipy1) {
+        d.text(colour, x, y, s);
+        return;
+    }
+    if (right < vekstate.clipx0 || x > vekstate.clipx1 || y < vekstate.clipy0 || top > vekstate.clipy1) return;
+    long cx = x;
+    const char* p = s;
+    while (*p && cx < vekstate.clipx0) {
+        ++p;
+        cx += cw;
+    }
+    // A character is drawn when its whole cell, cx to cx + cw - 1, lies inside the clip edge.
+    for (; *p && cx + cw - 1 <= vekstate.clipx1; ++p, cx += cw) {
+        const char one[2] = {*p, 0};
+        d.text(colour, static_cast<int>(cx), y, one);
+    }
+}
+
+float vekstrwidth(const char* s) {
+    if (vekstate.devcode == 'o') return vekfontwidth(s, 200 / vekstate.xscale, 0, 1) + 100 / vekstate.xscale;
+    return static_cast<float>(std::strlen(s)) * vekstate.charwidth / vekstate.xscale;
+}

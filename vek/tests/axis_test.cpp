@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "recorder.h"
+#include "vek/axis.h"
+#include "vek/lines.h"
+
+namespace {
+
+// Axes draw their texts as device vector text here, so the label strings can be read back.
+void textDevice() {
+    rec.withFonttext = true;
+    Recorder::use(641, 481);
+    rec.withFonttext = false;
+}
+
+std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const auto& t : rec.texts) out.push_back(t.s.substr(0, t.s.find('@')));
+    return out;
+}
+
+bool hasSegment(int x0, int y0, int x1, int y1) {
+    for (const auto& s : rec.segments())
+        if ((s == std::vector<int>{x0, y0, x1, y1}) || (s == std::vector<int>{x1, y1, x0, y0})) return true;
+    return false;
+}
+
+constexpr int kBelow = vekaxisticksright | vekaxislabelsright | vekaxistitleright;
+
+TEST(Axis, LinearTicksLabelsAndTitle) {
+    textDevice();
+    vekaxis(5, 0, 10, "Time", nullptr, kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0", "10", "2", "4", "6", "8", "Time"}));
+    EXPECT_TRUE(hasSegment(64, 96, 512, 96));  // the axis line
+    // Ticks below the line: full length for 0, three quarters for 10, half for the rest.
+    EXPECT_TRUE(hasSegment(64, 96, 64, 81));
+    EXPECT_TRUE(hasSegment(512, 96, 512, 85));
+    EXPECT_TRUE(hasSegment(153, 96, 153, 88));
+    // Labels centred under their ticks, on the baseline 1.6 sizes below the ticks.
+    const auto& zero = rec.texts[0];
+    const int halfWidth = static_cast<int>(0.03f * 480) / 2 / 2;  // one character, half the size wide
+    EXPECT_NEAR(zero.x, 64 - halfWidth, 1);
+    EXPECT_NEAR(zero.y, static_cast<int>((0.2 - 1.6 * 0.03 - 0.03) * 480), 1);
+}
+
+TEST(Axis, SiPrefixesPerLabelOnALogarithmicAxis) {
+    textDevice();
+    vekaxis(5, 20, 20000, "Frequency", "Hz", kBelow | vekaxislog, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"1k", "100", "10k", "20", "Frequency", "Hz"}));
+}
+
+TEST(Axis, CommonSiPrefixWhenZeroTakesTheOtherMajorTick) {
+    textDevice();
+    vekaxis(5, 0, 20000, "Frequency", "Hz", kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    auto t = texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.back(), "kHz");
+    EXPECT_NE(std::find(t.begin(), t.end(), "20"), t.end());
+    EXPECT_EQ(std::find(t.begin(), t.end(), "20000"), t.end());
+}
+
+TEST(Axis, ExponentMultiplierWhenPlainNumbersDoNotFit) {
+    textDevice();
+    vekaxis(5, 0.001f, 0.004f, nullptr, nullptr, kBelow, 0.1f, 0.2f, 0.4f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"1", "2", "3", "4", "*10**-3"}));
+}
+
+TEST(Axis, PlainDecimalsFirstOnAUnitRange) {
+    textDevice();
+    vekaxis(5, 0, 1, nullptr, nullptr, kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    auto t = texts();
+    std::sort(t.begin(), t.end());
+    EXPECT_EQ(t, (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+}
+
+TEST(Axis, ColourPairsFallBackToThePairBefore) {
+    textDevice();
+    vekaxis(20242420, 0, 10, "T", nullptr, kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    ASSERT_FALSE(rec.texts.empty());
+    EXPECT_EQ(rec.texts.front().colour, 24);  // labels
+    EXPECT_EQ(rec.texts.back().colour, 20);   // title
+    ASSERT_FALSE(rec.polylines.empty());
+    for (const auto& p : rec.polylines) EXPECT_TRUE(p.colour == 20 || p.colour == 24);
+    rec.clear();
+    vekaxis(5, 0, 10, "T", nullptr, kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekflush();
+    for (const auto& p : rec.polylines) EXPECT_EQ(p.colour, 5);
+    for (const auto& t : rec.texts) EXPECT_EQ(t.colour, 5);
+}
+
+TEST(Axis, EmptyOrInvertedRangesDrawNoTicks) {
+    textDevice();
+    const float ranges[][2] = {{3, 3}, {5, 1}, {-1, 10}};
+    for (const auto& r : ranges) {
+        rec.clear();
+        const int flags = kBelow | (r[0] < 0 ? vekaxislog : 0);
+        vekaxis(5, r[0], r[1], nullptr, nullptr, flags, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+        vekflush();
+        EXPECT_TRUE(rec.texts.empty());
+        EXPECT_EQ(rec.segments().size(), 1u);  // the line alone
+    }
+}
+
+TEST(Axis, VerticalAxisWithGrid) {
+    textDevice();
+    // Ticks and labels left of a bottom-to-top axis, grid lines across to x = 0.9.
+    vekaxis(5, 0, 10, nullptr, nullptr, vekaxisticksleft | vekaxislabelsleft | vekaxisvgrid, 0.1f, 0.1f, 0.9f,
+            0.8f, 0.03f, 0.07f);
+    vekflush();
+    EXPECT_TRUE(hasSegment(64, 48, 64, 384));
+    int grids = 0;
+    for (const auto& p : rec.polylines) grids += p.colour == 38 ? 1 : 0;
+    EXPECT_EQ(grids, 6);  // every tick is labelled
+    EXPECT_TRUE(hasSegment(64, 48, 575, 48));  // 0.9 x 640 truncates to 575
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+
+#include "recorder.h"
+#include "vek/graph.h"
+#include "vek/lines.h"
+
+namespace {
+
+using Seg = std::vector<int>;
+
+constexpr int kNoAxes = vekgraphnoaxis;
+constexpr int kDataColour = 7;
+constexpr int kColours = 23242400 + kDataColour;
+
+// Device position of a data point of the last graph, as the graph maps it.
+int DX(double v) { return static_cast<int>(v * vekgraphrec.xscale * vekstate.xscale + (vekgraphrec.xoffset * vekstate.xscale + vekstate.xoffset)); }
+int DY(double v) { return static_cast<int>(v * vekgraphrec.yscale * vekstate.yscale + (vekgraphrec.yoffset * vekstate.yscale + vekstate.yoffset)); }
+
+// The same, held inside the box the graph clips to.
+int CX(double v) { return std::clamp(DX(v), vekdevx(vekgraphrec.left), vekdevx(vekgraphrec.right)); }
+
+// Segments in the data colour, each with its end points in a fixed order.
+std::multiset<Seg> dataSegments() {
+    std::multiset<Seg> out;
+    for (const auto& p : rec.polylines) {
+        if (p.colour != kDataColour) continue;
+        for (std::size_t i = 0; i + 3 < p.xy.size(); i += 2) {
+            Seg s{p.xy[i], p.xy[i + 1], p.xy[i + 2], p.xy[i + 3]};
+            if (std::make_pair(s[2], s[3]) < std::make_pair(s[0], s[1])) s = {s[2], s[3], s[0], s[1]};
+            out.insert(s);
+        }
+    }
+    return out;
+}
+
+std::multiset<Seg> segs(std::initializer_list<Seg> list) {
+    std::multiset<Seg> out;
+    for (Seg s : list) {
+        if (std::make_pair(s[2], s[3]) < std::make_pair(s[0], s[1])) s = {s[2], s[3], s[0], s[1]};
+        out.insert(s);
+    }
+    return out;
+}
+
+// The same four points in each element type.
+struct Data {
+    int type;
+    std::vector<unsigned char> x, y;
+};
+
+template <class T>
+std::vector<unsigned char> bytes(std::initializer_list<T> values) {
+    std::vector<unsigned char> out(values.size() * sizeof(T));
+    std::size_t i = 0;
+    for (T v : values) std::memcpy(out.data() + sizeof(T) * i++, &v, sizeof(T));
+    return out;
+}
+
+std::vector<Data> allTypes() {
+    return {
+        {vekgraphfloat, bytes<float>({0, 1, 2, 3}), bytes<float>({-1, 3, 2, 1})},
+        {vekgraphdouble, bytes<double>({0, 1, 2, 3}), bytes<double>({-1, 3, 2, 1})},
+        {vekgraphshort, bytes<std::int16_t>({0, 1, 2, 3}), bytes<std::int16_t>({-1, 3, 2, 1})},
+        {vekgraphint, bytes<std::int32_t>({0, 1, 2, 3}), bytes<std::int32_t>({-1, 3, 2, 1})},
+    };
+}
+
+TEST(Graph, EachStyleForEachElementTypeOverlaidOnAWiderBox) {
+    const float frameX[] = {-1, 4}, frameY[] = {-2, 4};
+    for (const Data& d : allTypes()) {
+        for (int style = 0; style <= 6; ++style) {
+            Recorder::use(641, 481);
+            // The frame fixes ranges wider than the data, so that no point lies on the box edge.
+            vekgraph(frameX, frameY, 2, kNoAxes, kNoAxes, vekgraphaxes, kColours, nullptr, nullptr, nullptr);
+            const int keep = kNoAxes | vekgraphkeep | d.type;
+            vekgraph(d.x.data(), d.y.data(), 4, keep, keep, style, kColours, nullptr, nullptr, nullptr);
+            vekflush();
+            const int X0 = DX(0), X1 = DX(1), X2 = DX(2), X3 = DX(3);
+            const int Ym = DY(-1), Y3 = DY(3), Y2 = DY(2), Y1 = DY(1), Z = DY(0);
+            std::multiset<Seg> expected;
+            switch (style) {
+            case vekgraphlines: expected = segs({{X0, Ym, X1, Y3}, {X1, Y3, X2, Y2}, {X2, Y2, X3, Y1}}); break;
+            case vekgraphsteps:  // y holds the three bin values -1, 3, 2
+                expected = segs({{X0, Ym, X1, Ym}, {X1, Ym, X1, Y3}, {X1, Y3, X2, Y3}, {X2, Y3, X2, Y2}, {X2, Y2, X3, Y2}});
+                break;
+            case vekgraphstepszero:
+                expected = segs({{X0, Z, X0, Ym}, {X0, Ym, X1, Ym}, {X1, Ym, X1, Y3}, {X1, Y3, X2, Y3}, {X2, Y3, X2, Y2},
+                                 {X2, Y2, X3, Y2}, {X3, Y2, X3, Z}});
+                break;
+            case vekgraphbars:
+                expected = segs({{X0, Z, X0, Ym}, {X0, Ym, X1, Ym}, {X1, Ym, X1, Y3}, {X1, Y3, X2, Y3}, {X2, Z, X2, Y3},
+                                 {X2, Y2, X3, Y2}, {X3, Y2, X3, Z}});
+                break;
+            case vekgraphstems: expected = segs({{X0, Z, X0, Ym}, {X1, Z, X1, Y3}, {X2, Z, X2, Y2}, {X3, Z, X3, Y1}}); break;
+            default: break;  // axes only and markers only draw no data lines
+            }
+            EXPECT_EQ(dataSegments(), expected) << "type " << d.type << " style " << style;
+        }
+    }
+}
+
+TEST(Graph, KeptRangesDrawInTheSameBox) {
+    Recorder::use(641, 481);
+    const float xs[] = {10, 1000}, ys[] = {1, 100};
+    vekgraph(xs, ys, 2, 0xC4, 0xC0, vekgraphaxes, kColours, nullptr, "f", "a");
+    const vekgraphrecord first = vekgraphrec;
+    EXPECT_NEAR(first.xmin, std::log(10.0), 1e-6);
+    EXPECT_NEAR(first.ymax, std::log(100.0), 1e-6);
+    rec.clear();
+    const float edges[] = {10, 1000};  // first and last of three bin edges
+    const double values[] = {5, 50};
+    vekgraph(edges, values, 3, 0x20C4, 0x20C1, vekgraphsteps, kColours, nullptr, nullptr, nullptr);
+    EXPECT_EQ(vekgraphrec.xmin, first.xmin);
+    EXPECT_EQ(vekgraphrec.ymax, first.ymax);
+    EXPECT_EQ(vekgraphrec.left, first.left);
+    EXPECT_EQ(vekgraphrec.top, first.top);
+    EXPECT_EQ(vekgraphrec.yflags & 0x980, first.yflags & 0x980);
+    vekflush();
+    // Three edges 10, 100, 1000 on a logarithmic axis, values 5 then 50.
+    const int x10 = CX(std::log(10.0)), x100 = CX(std::log(100.0)), x1000 = CX(std::log(1000.0));
+    const int y5 = DY(std::log(5.0)), y50 = DY(std::log(50.0));
+    EXPECT_EQ(dataSegments(), segs({{x10, y5, x100, y5}, {x100, y5, x100, y50}, {x100, y50, x1000, y50}}));
+}
+
+TEST(Graph, KeepWithoutAnEarlierGraphComputesItsOwnRange) {
+    Recorder::use(641, 481);
+    const float xs[] = {0, 1}, ys[] = {2, 4};
+    vekgraph(xs, ys, 2, vekgraphkeep, vekgraphkeep, vekgraphlines, kColours, nullptr, nullptr, nullptr);
+    EXPECT_EQ(vekgraphrec.xmax, 1);
+    EXPECT_EQ(vekgraphrec.ymin, 2);
+}
+
+TEST(Graph, RangesOfConstantSeriesAndModes) {
+    struct Case {
+        std::vector<float> data;
+        int n, flags;
+        double min, max, step;
+    } cases[] = {
+        {{5, 5, 5}, 3, 0, 0, 5, 0},
+        {{-2, -2}, 2, 0, -2, 0, 0},
+        {{0, 0}, 2, 0, 0, 1, 0},
+        {{3, 1, 7, 2}, 4, 0, 1, 7, 0},
+        {{2, 3, 2.5f, 3}, 4, vekgraphzero, 0, 3, 0},
+        {{1, 4}, 4, vekgraphfirstlast, 1, 4, 1},
+        {{1, 4}, 3, vekgraphfirstend, 1, 3, 1},
+        {{1, 0.5f}, 5, vekgraphfirststep, 1, 3, 0.5},
+        {{2}, 4, vekgraphfirststep1, 2, 5, 1},
+        {{1, 2}, 4, vekgraphfirstratio, 1, 8, 2},
+        {{1, 100}, 3, vekgraphfirstlast | vekgraphlog, 0, std::log(100.0), std::log(10.0)},
+        {{4, 0}, 1, vekgraphfirstlast, 0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        veksetreaders(c.data.data(), c.data.data());
+        double mn = 0, mx = 0, st = 0;
+        vekrange(vekreadxfloat, c.n, c.flags, &mn, &mx, &st);
+        EXPECT_NEAR(mn, c.min, 1e-6) << c.data[0] << " flags " << c.flags;
+        EXPECT_NEAR(mx, c.max, 1e-6) << c.data[0] << " flags " << c.flags;
+        EXPECT_NEAR(st, c.step, 1e-6) << c.data[0] << " flags " << c.flags;
+    }
+}
+
+TEST(Graph, AutomaticXAxisCrossesDataZeroWithLabelsClearOfTheYAxis) {
+    rec.withFonttext = true;
+    Recorder::use(641, 481);
+    rec.withFonttext = false;
+    const float xs[] = {-5, 10}, ys[] = {-3, 5};
+    vekgraph(xs, ys, 2, 0, 0, vekgraphaxes, kColours, nullptr, nullptr, nullptr);
+    vekflush();
+    const int zeroY = DY(0);
+    EXPECT_GT(zeroY, vekgraphrec.bottom * vekstate.yscale);
+    bool axisAtZero = false;
+    for (const auto& s : rec.segments())
+        if (s[1] == s[3] && std::abs(s[1] - zeroY) <= 1 && std::abs(s[2] - s[0]) > 400) axisAtZero = true;
+    EXPECT_TRUE(axisAtZero);
+    // The y axis crosses x = 0 with its labels to its left (4.46 tick units, 0.5 to its right):
+    // the x labels, written horizontally below the x axis, stay out of that area.
+    const int yAxisX = DX(0);
+    const double unit = 8;  // tick unit in device units on this device
+    int xLabels = 0;
+    for (const auto& t : rec.texts) {
+        if (t.y1 != t.y) continue;  // the y labels are turned a quarter
+        ++xLabels;
+        EXPECT_LT(t.y, zeroY);
+        EXPECT_TRUE(t.x1 <= yAxisX - 4.46 * unit + 1 || t.x >= yAxisX + 0.5 * unit - 1) << t.s << " at " << t.x;
+        EXPECT_NE(t.s.substr(0, 2), "0@");
+    }
+    EXPECT_GE(xLabels, 2);
+}
+
+TEST(Graph, EqualUnitsWidenTheShorterRange) {
+    Recorder::use(501, 501);
+    const float xs[] = {0, 10}, ys[] = {0, 1};
+    vekgraph(xs, ys, 2, vekgraphlowedge, vekgraphlowedge, vekgraphaxes | vekgraphequal, kColours, nullptr, nullptr,
+             nullptr);
+    EXPECT_NEAR(vekgraphrec.ymin, -4.5, 1e-6);
+    EXPECT_NEAR(vekgraphrec.ymax, 5.5, 1e-6);
+    EXPECT_NEAR(vekgraphrec.xmax, 10, 1e-9);
+}
+
+TEST(Graph, WorldPointBackToDataValues) {
+    Recorder::use(641, 481);
+    const float xs[] = {2, 8}, ys[] = {10, 1000};
+    vekgraph(xs, ys, 2, 0x04, 0x84, vekgraphaxes, kColours, nullptr, nullptr, nullptr);
+    double x = -1, y = -1;
+    EXPECT_EQ(vekgraphvalue(vekgraphrec.left, vekgraphrec.bottom, &x, &y), 1);
+    EXPECT_NEAR(x, 2, 1e-9);
+    EXPECT_NEAR(y, 10, 1e-6);
+    EXPECT_EQ(vekgraphvalue(vekgraphrec.right, vekgraphrec.top, &x, &y), 1);
+    EXPECT_NEAR(x, 8, 1e-9);
+    EXPECT_NEAR(y, 1000, 1e-6);
+    EXPECT_EQ(vekgraphvalue(vekgraphrec.right + 0.01, vekgraphrec.top, &x, &y), 0);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST(Graph, DenseTraceBecomesAboutOneStrokePerColumn) {
+    Recorder::use(641, 481);
+    std::vector<float> y(1000);
+    for (int i = 0; i < 1000; ++i) y[i] = static_cast<float>(std::sin(i * 0.05));
+    // The box spans about 100 device columns on a narrow world window.
+    vekwindow(6.4f, 1, 0);
+    const float first[] = {0, 1};
+    vekgraph(first, y.data(), 1000, kNoAxes | vekgraphfirststep1, kNoAxes, vekgraphlines, kColours, nullptr,
+             nullptr, nullptr);
+    vekflush();
+    const auto all = dataSegments();
+    int vertical = 0;
+    for (const auto& s : all) vertical += s[0] == s[2] ? 1 : 0;
+    EXPECT_GE(vertical, 80);
+    EXPECT_LE(vertical, 110);
+    EXPECT_LE(all.size(), 250u);
+}
+
+TEST(Graph, TooFewPointsDrawTheAxesOnly) {
+    Recorder::use(641, 481);
+    const float one[] = {1};
+    vekgraph(one, one, 1, kNoAxes, kNoAxes, vekgraphbars, kColours, nullptr, nullptr, nullptr);
+    vekgraph(one, one, 0, kNoAxes, kNoAxes, vekgraphlines, kColours, nullptr, nullptr, nullptr);
+    vekflush();
+    EXPECT_TRUE(dataSegments().empty());
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "recorder.h"
+#include "vek/lines.h"
+#include "vek/text.h"
+
+namespace {
+
+// One world unit per device unit, so font units equal device units at size 21.
+void unitWorld() {
+    Recorder::use(641, 481);
+    vekwindow(640, 480, 0);
+    vekfont("");
+}
+
+struct Box {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+};
+
+Box boxOf(const std::vector<RecPolyline>& lines) {
+    Box b;
+    for (const auto& p : lines)
+        for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
+            b.x0 = std::min(b.x0, p.xy[i]);
+            b.x1 = std::max(b.x1, p.xy[i]);
+            b.y0 = std::min(b.y0, p.xy[i + 1]);
+            b.y1 = std::max(b.y1, p.xy[i + 1]);
+        }
+    return b;
+}
+
+TEST(VectorText, BuiltinWidthsAndGlyphlessCharacters) {
+    unitWorld();
+    struct Case {
+        const char* s;
+        int proportional;
+        float width;
+    } cases[] = {
+        {" ", 1, 16}, {"M", 1, 24}, {"i", 1, 8}, {"i", 0, 30}, {"Mi", 0, 60}, {"A\x01" "B", 1, 0}, {"", 1, 0},
+    };
+    const float ab = vekfontwidth("AB", 21, 0, 1);
+    for (const Case& c : cases) {
+        const float expected = c.width > 0 || *c.s == 0 ? c.width : ab;
+        EXPECT_FLOAT_EQ(vekfontwidth(c.s, 21, 0, c.proportional), expected) << c.s;
+        EXPECT_FLOAT_EQ(vekfontwidth(c.s, 42, 0, c.proportional), 2 * expected) << c.s;
+    }
+    vekfonttext(5, 10, 10, " \x01", 21, 0, 1);
+    vekflush();
+    EXPECT_TRUE(rec.polylines.empty());
+}
+
+TEST(VectorText, FixedPitchCentresTheGlyphInTheWidestCell) {
+    unitWorld();
+    vekfonttext(5, 100, 100, "i", 21, 0, 1);
+    vekflush();
+    const auto proportional = rec.polylines;
+    rec.clear();
+    vekfonttext(5, 100, 100, "i", 21, 0, 0);
+    vekflush();
+    ASSERT_EQ(rec.polylines.size(), proportional.size());
+    ASSERT_FALSE(proportional.empty());
+    for (std::size_t i = 0; i < proportional.size(); ++i) {
+        ASSERT_EQ(rec.polylines[i].xy.size(), proportional[i].xy.size());
+        for (std::size_t j = 0; j < proportional[i].xy.size(); j += 2) {
+            EXPECT_EQ(rec.polylines[i].xy[j], proportional[i].xy[j] + 11);
+            EXPECT_EQ(rec.polylines[i].xy[j + 1], proportional[i].xy[j + 1]);
+        }
+    }
+}
+
+TEST(VectorText, CapitalHeightIsTheSize) {
+    unitWorld();
+    vekfonttext(5, 100, 100, "H", 42, 0, 1);
+    vekflush();
+    const Box b = boxOf(rec.polylines);
+    EXPECT_EQ(b.y0, 100);
+    EXPECT_EQ(b.y1, 142);
+}
+
+TEST(VectorText, RotatedTextKeepsItsProportionsOnUnequalWorldUnits) {
+    Recorder::use(641, 481);
+    vekwindow(2, 1, 0);  // 320 device units per world x unit, 480 per world y unit
+    ASSERT_NE(vekstate.xscale, vekstate.yscale);
+    vekfonttext(5, 1, 0.5f, "E", 0.2f, 0, 1);
+    vekflush();
+    const Box upright = boxOf(rec.polylines);
+    rec.clear();
+    vekfonttext(5, 1, 0.5f, "E", 0.2f, 90, 1);
+    vekflush();
+    const Box turned = boxOf(rec.polylines);
+    // Upright, the size is measured in world y; turned, in world x (the direction across it).
+    EXPECT_NEAR(upright.y1 - upright.y0, 0.2 * 480, 1);
+    EXPECT_NEAR(turned.x1 - turned.x0, 0.2 * 320, 1);
+    const double uprightShape = double(upright.x1 - upright.x0) / (upright.y1 - upright.y0);
+    const double turnedShape = double(turned.y1 - turned.y0) / (turned.x1 - turned.x0);
+    EXPECT_NEAR(turnedShape, uprightShape, 0.03);
+}
+
+TEST(VectorText, FitShrinksInStepsAndCentres) {
+    unitWorld();
+    // "MMMM" is 96 units at size 21; ten steps of 0.95 bring it under 60.
+    vekfontfit(5, 300, 200, 60, 21, 0, "MMMM", 1);
+    const auto fitted = rec.polylines;
+    rec.clear();
+    const float size = 21 * std::pow(0.95f, 10);
+    const float w = vekfontwidth("MMMM", size, 0, 1);
+    EXPECT_LE(w, 60);
+    EXPECT_GT(vekfontwidth("MMMM", size / 0.95f, 0, 1), 60);
+    vekfonttext(5, 300 - w / 2, 200, "MMMM", size, 0, 1);
+    vekflush();
+    ASSERT_FALSE(fitted.empty());
+    ASSERT_EQ(fitted.size(), rec.polylines.size());
+    for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
+}
+
+TEST(VectorText, FitWithNoRoomDrawsNothing) {
+    unitWorld();
+    for (float length : {0.0f, -1.0f, NAN}) {
+        vekfontfit(5, 300, 200, length, 21, 0, "MMMM", 1);
+        EXPECT_TRUE(rec.polylines.empty()) << length;
+    }
+}
+
+TEST(VectorText, DeviceVectorTextSlotDrawsAndMeasures) {
+    rec.withFonttext = true;
+    Recorder::use(641, 481);
+    rec.withFonttext = false;
+    vekwindow(640, 480, 0);
+    EXPECT_FLOAT_EQ(vekfontwidth("abcd", 20, 0, 1), 40);  // 4 characters of half the size
+    vekfonttext(7, 100, 50, "abcd", 20, 0, 1);
+    ASSERT_EQ(rec.texts.size(), 1u);
+    EXPECT_EQ(rec.texts[0].s, "abcd@20");
+    EXPECT_EQ(rec.texts[0].x, 100);
+    EXPECT_EQ(rec.texts[0].y, 50);
+    EXPECT_TRUE(rec.polylines.empty());
+}
+
+TEST(DeviceText, ClippedWholeOrByCharacter) {
+    struct Case {
+        int x, y;
+        const char* s;
+        std::vector<std::pair<int, std::string>> expected;  // x and text of each driver call
+    } cases[] = {
+        {100, 100, "abc", {{100, "abc"}}},
+        {180, 100, "abcdef", {{180, "a"}, {188, "b"}, {196, "c"}}},  // cells end at 187, 195, 203 > 200 from d
+        {92, 100, "abc", {{100, "b"}, {108, "c"}}},
+        {100, 190, "abc", {}},  // sticks out at the top
+        {100, 95, "abc", {}},   // sticks out at the bottom
+        {300, 100, "abc", {}},
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);  // 8 x 12 character cells
+        vekdevclip(100, 100, 203, 200);
+        vekdevtext(3, c.x, c.y, c.s);
+        std::vector<std::pair<int, std::string>> got;
+        for (const auto& t : rec.texts) got.push_back({t.x, t.s});
+        EXPECT_EQ(got, c.expected) << c.x << "," << c.y << " " << c.s;
+    }
+}
+
+TEST(DeviceText, WorldPositionAndStringWidth) {
+    Recorder::use(641, 481);
+    vektext(4, 0.5f, 0.5f, "hi");
+    ASSERT_EQ(rec.texts.size(), 1u);
+    EXPECT_EQ(rec.texts[0].x, 320);
+    EXPECT_EQ(rec.texts[0].y, 240);
+    EXPECT_FLOAT_EQ(vekstrwidth("hi"), 16.0f / 640);
+    EXPECT_FLOAT_EQ(vekcharheight(), 12.0f / 480);
+}
+
+}  // namespace
