@@ -28,9 +28,11 @@ namespace {
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
+// Corners in order, and held within +-2^24 so that widths and heights cannot overflow.
 Rect normalised(const Rect& r) {
-  return Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-              std::max(r.top, r.bottom)};
+  auto held = [](int v) { return std::clamp(v, -(1 << 24), 1 << 24); };
+  return Rect{held(std::min(r.left, r.right)), held(std::min(r.top, r.bottom)),
+              held(std::max(r.left, r.right)), held(std::max(r.top, r.bottom))};
 }
 
 int roundedMulDiv(int value, int num, int den) {

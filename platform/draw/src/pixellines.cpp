@@ -58,8 +58,11 @@ namespace {
 // Cuts a very long segment down to the part near the clip (Liang-Barsky), so that coordinates far
 // outside the device cost nothing. Short segments are left alone, to keep their exact pixels.
 bool shortenFarSegment(Point& a, Point& b, const QRect& clip) {
-  constexpr int kFar = 1 << 16;
-  if (std::abs(b.x - a.x) < kFar && std::abs(b.y - a.y) < kFar) return true;
+  constexpr long long kFar = 1 << 16;
+  if (std::llabs(static_cast<long long>(b.x) - a.x) < kFar &&
+      std::llabs(static_cast<long long>(b.y) - a.y) < kFar) {
+    return true;
+  }
   const double x0 = a.x, y0 = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   double t0 = 0, t1 = 1;
   const double edges[4][2] = {{-dx, x0 - (clip.left() - 2)},

@@ -51,6 +51,9 @@ TEST(DrawShapes, FillFrameAndInvertRect) {
   EXPECT_EQ(at(img, 3, 3), kBlue ^ 0xffffffu);
   dc.fillRect(Rect{0, 0, 5, 5}, kNullBrush);  // draws nothing
   EXPECT_EQ(at(img, 0, 0), 0u);
+  // Corners in either order, and far outside the device, fill what lies on it.
+  dc.fillRect(Rect{2000000000, 20, -2000000000, 19}, kGreen);
+  EXPECT_EQ(countColor(img, kGreen), 20 + 20) << "the frame and row 19";
 }
 
 TEST(DrawShapes, XorMarkerDrawnTwiceLeavesThePictureAsItWas) {
