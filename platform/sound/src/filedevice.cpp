@@ -53,6 +53,11 @@ public:
         if (!path.empty()) {
             std::string why;
             auto wav = wavgen::readWav(path, &why);
+            if (wav && (wav->format.rate < 1000 || wav->format.rate > 192000)) {
+                // Resampling a file of a few hertz would take memory without bound.
+                why = path + ": sample rate " + std::to_string(wav->format.rate) + " Hz is outside 1000 .. 192000 Hz";
+                wav.reset();
+            }
             if (wav && wav->frames() > 0) {
                 samples = wav->samples16();
                 rate = wav->format.rate;

@@ -247,6 +247,14 @@ TEST(WaveIn, FailuresAreReportedAndCallsOnAClosedDeviceDoNothing)
         EXPECT_NE(in.errorText().find("not a RIFF WAVE file"), std::string::npos) << in.errorText();
     }
     {
+        const std::string slow = tempPath("slow.wav");
+        ASSERT_TRUE(wavgen::writeWav16(slow, 10, 1, {1, 2, 3}));
+        auto env = fileDevice(slow.c_str());
+        WaveIn in;
+        EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+        EXPECT_NE(in.errorText().find("outside 1000 .. 192000 Hz"), std::string::npos) << in.errorText();
+    }
+    {
         auto env = fileDevice(nullptr);
         WaveIn in;
         EXPECT_FALSE(in.open(44100, 3, WaveDelivery::toObject(&rec)));
