@@ -73,6 +73,7 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
 void AnalysisPlot::draw(DC& dc, int width, int height, const Analysis& a, const Settings& s, int mouseX) {
   if (width <= 0 || height <= 0) return;
   platform::SavedState saved(dc);
+  removeMarker(dc);  // first, so that the trace drawn below does not leave bits of it behind
   dc.setBkColor(platform::rgb(0, 0, 0));
   dc.selectPen(tracePen());
   if (s.DType == Filterbank || s.DType == AuditoryFilterbank) {
@@ -109,15 +110,22 @@ void AnalysisPlot::drawBars(DC& dc, int width, int height, const Analysis& a, co
   dc.setBkMode(platform::BkMode::Opaque);
 }
 
-void AnalysisPlot::moveMarker(DC& dc, int width, const Analysis& a, const Settings& s, int mouseX) {
+// The marker: a 5 x 5 ring drawn in XOR, so that drawing it again removes it.
+void AnalysisPlot::ring(DC& dc, int x, int y) {
+  platform::SavedState saved(dc);
   dc.selectBrush(platform::kNullBrush);
   dc.selectStock(platform::StockObject::WhitePen);
   dc.setRop2(platform::Rop2::Xor);
-  auto ring = [&](int x, int y) { dc.ellipse(platform::Rect{x - 2, y - 2, x + 3, y + 3}); };
-  if (markerX_ >= 0) {
-    ring(markerX_, markerY_);
-    markerX_ = -1;
-  }
+  dc.ellipse(platform::Rect{x - 2, y - 2, x + 3, y + 3});
+}
+
+void AnalysisPlot::removeMarker(DC& dc) {
+  if (markerX_ < 0) return;
+  ring(dc, markerX_, markerY_);
+  markerX_ = markerY_ = -1;
+}
+
+void AnalysisPlot::moveMarker(DC& dc, int width, const Analysis& a, const Settings& s, int mouseX) {
   const int half = s.FFTSize / 2;
   if (pointCount_ != half) return;  // no current trace (bars): no marker
   int index = a.peakIndex();
@@ -136,7 +144,7 @@ void AnalysisPlot::moveMarker(DC& dc, int width, const Analysis& a, const Settin
   if (index > 0 && index < half - 1) {
     markerX_ = points_[index].x;
     markerY_ = y;
-    ring(markerX_, markerY_);
+    ring(dc, markerX_, markerY_);
   }
 }
 

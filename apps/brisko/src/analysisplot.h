@@ -23,8 +23,8 @@ class AnalysisPlot {
   // Fills the pane black and draws the grid; the marker is gone with the old picture.
   void erase(platform::DC& dc, int width, int height, const Settings& s);
 
-  // Draws the analysis and moves the marker: under the mouse column when mouseX > 0 (capture
-  // stopped and the mouse over the pane), else on the peak.
+  // Removes the marker, draws the analysis and puts the marker back: under the mouse column when
+  // mouseX > 0 (capture stopped and the mouse over the pane), else on the peak.
   void draw(platform::DC& dc, int width, int height, const Analysis& a, const Settings& s, int mouseX);
 
   // Forget the marker (the picture under it is being replaced).
@@ -37,6 +37,8 @@ class AnalysisPlot {
   void drawGrid(platform::DC& dc, int width, int height, const Settings& s);
   void drawLine(platform::DC& dc, int width, int height, const Analysis& a, const Settings& s);
   void drawBars(platform::DC& dc, int width, int height, const Analysis& a, const Settings& s);
+  void ring(platform::DC& dc, int x, int y);
+  void removeMarker(platform::DC& dc);
   void moveMarker(platform::DC& dc, int width, const Analysis& a, const Settings& s, int mouseX);
 
   std::vector<platform::Point> points_;  // P: one per bin of the line trace

@@ -38,14 +38,18 @@ CBriskoDoc* CBriskoApp::doc() const { return static_cast<CBriskoDoc*>(document()
 CMainFrame* CBriskoApp::frame() const { return static_cast<CMainFrame*>(mainFrame()); }
 
 bool CBriskoApp::initInstance() {
+  COption option;
+  parseCommandLine(option);
+  return startUp(option);
+}
+
+bool CBriskoApp::startUp(const COption& option) {
   CRecord::setFailureReporter(
       [](const std::string& message) { platform::messageBox(QString::fromStdString(message), {}, platform::mb::IconExclamation); });
   setRegistryKey(QStringLiteral("Orvane"));
   loadStdProfileSettings(4);
   settings = readSettings(profile());
 
-  COption option;
-  parseCommandLine(option);
   if (option.waveformOnly) analysisRow = false;
   if (option.analysisOnly) waveformRow = false;
 

@@ -16,6 +16,7 @@ namespace brisko {
 
 class CBriskoDoc;
 class CMainFrame;
+class COption;
 
 class CBriskoApp : public platform::Application {
  public:
@@ -25,8 +26,12 @@ class CBriskoApp : public platform::Application {
   // The one application object (null before it is built).
   static CBriskoApp* get();
 
-  bool initInstance() override;
+  bool initInstance() override;  // parses the command line, then startUp()
   int exitInstance() override;
+
+  // Start-up after the command line: settings, document template, frame, views. Tests call it
+  // with a command line of their own.
+  bool startUp(const COption& option);
 
   CBriskoDoc* doc() const;
   CMainFrame* frame() const;

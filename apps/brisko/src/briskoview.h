@@ -22,6 +22,7 @@ class CBriskoView : public CBriskoPane {
   const Analysis& analysis() const { return analysis_; }
   const AnalysisPlot& plot() const { return plot_; }
   int mouseX() const { return mouseX_; }
+  QSize sizeHint() const override { return QSize(700, 250); }
 
  protected:
   void onErase(platform::DC& dc) override;

@@ -14,6 +14,7 @@ namespace brisko {
 class CRtwaveView : public CBriskoPane {
  public:
   explicit CRtwaveView(QWidget* parent = nullptr);
+  QSize sizeHint() const override { return QSize(700, 150); }
 
  protected:
   void onErase(platform::DC& dc) override;

@@ -1,0 +1,128 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QFile>
+#include <QTextStream>
+
+#include "appfixture.h"
+#include "optiondlg.h"
+#include "platform/messagebox.h"
+#include "signals.h"
+
+namespace brisko::test {
+namespace {
+
+using BriskoApp = BriskoRun;
+
+TEST_F(BriskoApp, FirstRunUsesTheDefaultSettingsAndRows) {
+  start();
+  const Settings s = app->settings;
+  EXPECT_EQ(s.SampleRate, 11025);
+  EXPECT_EQ(s.FFTSize, 1024);
+  EXPECT_EQ(s.PreEmp, 1);
+  EXPECT_EQ(s.Channels, 1);
+  EXPECT_EQ(s.DBRange, 50);
+  EXPECT_EQ(s.DType, Cepstrum);
+  EXPECT_EQ(doc()->recorder().frames(), 1024);
+  EXPECT_EQ(frame()->windowTitle(), "Real-time Spectrum");
+}
+
+TEST_F(BriskoApp, CommandLineChoosesTheRows) {
+  struct Case { std::vector<QString> args; bool wave, analysis; };
+  const Case cases[] = {
+      {{}, true, true},
+      {{"/w"}, true, false},
+      {{"-s"}, false, true},
+      {{"-w", "/s"}, true, false},  // both: the waveform row alone
+      {{"/work/song.wav"}, true, true},  // a file name, not a flag: ignored
+      {{"-spectrum"}, false, true},
+  };
+  for (const Case& c : cases) {
+    start(c.args);
+    SCOPED_TRACE(c.args.empty() ? QString("(none)").toStdString() : c.args[0].toStdString());
+    EXPECT_EQ(frame()->rowHeight(0) > 0, c.wave);
+    EXPECT_EQ(frame()->rowHeight(1) > 0, c.analysis);
+    EXPECT_EQ(doc()->title(), "Untitled") << "no file is opened from the command line";
+    app.reset();
+    QFile::remove(platform::Profile::pathFor("Orvane", "brisko"));
+  }
+}
+
+TEST_F(BriskoApp, DamagedProfileValuesAreBroughtIntoRange) {
+  writeSetting("SampleRate", 0);
+  writeSetting("FFTSize", 100000);
+  writeSetting("DBRange", 0);
+  writeSetting("DType", 9);
+  writeSetting("Channels", -1);
+  start();
+  EXPECT_EQ(app->settings.SampleRate, 8000);
+  EXPECT_EQ(app->settings.FFTSize, 16384);
+  EXPECT_EQ(app->settings.DBRange, 10);
+  EXPECT_EQ(app->settings.DType, AuditoryFilterbank);
+  EXPECT_EQ(app->settings.Channels, 1);
+  EXPECT_EQ(doc()->recorder().frames(), 16384);
+}
+
+TEST_F(BriskoApp, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
+  start();
+  setModalRunner([](QDialog& d) {
+    auto& options = static_cast<COptionDlg&>(d);
+    options.maxFrequency->setEditText("8000");
+    options.frameRate->setEditText("10");
+    options.range->setEditText("70");
+    options.graph->setCurrentText("Filterbank");
+    options.twoChannels->setChecked(true);
+    options.preEmphasis->setChecked(false);
+    d.accept();
+    return int(QDialog::Accepted);
+  });
+  command(kCmdOptions);
+  app->exitInstance();
+  app.reset();
+  platform::Profile profile("Orvane", "brisko");
+  EXPECT_EQ(profile.getInt("Setting", "SampleRate", 0), 16000);
+  EXPECT_EQ(profile.getInt("Setting", "FFTSize", 0), 2048);  // nearest 16000 / 10
+  EXPECT_EQ(profile.getInt("Setting", "DBRange", 0), 70);
+  EXPECT_EQ(profile.getInt("Setting", "DType", 0), Filterbank);
+  EXPECT_EQ(profile.getInt("Setting", "Channels", 0), 3);
+  EXPECT_EQ(profile.getInt("Setting", "PreEmp", 1), 0);
+  start();
+  EXPECT_EQ(app->settings.SampleRate, 16000);
+  EXPECT_EQ(app->settings.FFTSize, 2048);
+  EXPECT_EQ(app->settings.Channels, ChannelBoth);
+}
+
+TEST_F(BriskoApp, PlacementAndRowsAreKeptInPosition) {
+  start();
+  frame()->moveWindow(100, 80, 640, 480);
+  pump();
+  frame()->close();
+  pump();
+  app.reset();
+  platform::Profile profile("Orvane", "brisko");
+  EXPECT_EQ(profile.getInt("position", "maximised", -1), 0);
+  EXPECT_EQ(profile.getInt("position", "left", 0), 100);
+  EXPECT_EQ(profile.getInt("position", "top", 0), 80);
+  EXPECT_EQ(profile.getInt("position", "width", 0), 640);
+  EXPECT_EQ(profile.getInt("position", "height", 0), 480);
+  EXPECT_GT(profile.getInt("position", "row0", 0), 0);
+  EXPECT_GT(profile.getInt("position", "row1", 0), 0);
+
+  start();
+  const platform::WindowPlacement p = frame()->placement();
+  EXPECT_EQ(p.left, 100);
+  EXPECT_EQ(p.top, 80);
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.height, 480);
+  app.reset();
+
+  // A layout flag hides a row, and its height of 0 is stored as it was.
+  start({"/w"});
+  frame()->close();
+  pump();
+  app.reset();
+  EXPECT_EQ(platform::Profile("Orvane", "brisko").getInt("position", "row1", -1), 0);
+}
+
+}  // namespace
+}  // namespace brisko::test
