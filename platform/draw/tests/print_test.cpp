@@ -9,7 +9,11 @@
 #include <memory>
 #include <string>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QWidget>
@@ -149,6 +153,43 @@ TEST(DrawPrinting, ForcedPdfJobNeedsNoDialog) {
   EXPECT_EQ(forcedPdfPath(), "");
 }
 
+// Answers the printer dialog as soon as it is up.
+void answerPrinterDialog(bool accept) {
+  QTimer::singleShot(0, [accept] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    if (accept) {
+      dialog->accept();
+    } else {
+      dialog->reject();
+    }
+  });
+}
+
+TEST(DrawPrinting, PrinterDialogCancelPrintsNothingAndOkPrintsThePage) {
+  if (!havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  TempDir dir;
+  const std::string pdf = dir.file("dialog.pdf");
+  sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+  sharedPrinter().setOutputFileName(QString::fromStdString(pdf));
+  int pages = 0;
+  auto countingPage = [&](DC& dc, const PageInfo& page) {
+    ++pages;
+    EXPECT_EQ(page.title, "brisko");
+    EXPECT_FALSE(page.preview);
+    drawPage(dc, page);
+  };
+  answerPrinterDialog(false);
+  EXPECT_EQ(runPrintJob(nullptr, "brisko", countingPage), PrintOutcome::Cancelled);
+  EXPECT_EQ(pages, 0);
+  EXPECT_FALSE(fs::exists(pdf));
+  answerPrinterDialog(true);
+  EXPECT_EQ(runPrintJob(nullptr, "brisko", countingPage), PrintOutcome::Printed);
+  EXPECT_EQ(pages, 1);
+  EXPECT_NE(pdfText(pdf).find("Vowel spectrum page"), std::string::npos);
+  sharedPrinter().setOutputFileName(QString());
+}
+
 TEST(DrawPrinting, PreviewDrawsThePageAndPrintReachesTheProgramCommand) {
   int printed = 0;
   int drawn = 0;
@@ -169,6 +210,17 @@ TEST(DrawPrinting, PreviewDrawsThePageAndPrintReachesTheProgramCommand) {
   preview.print();
   EXPECT_EQ(printed, 1);
   EXPECT_FALSE(preview.window()->isVisible());
+
+  // The Print button during exec(): the preview closes first, then the command runs.
+  bool closedBeforeCommand = false;
+  PrintPreview modal(nullptr, drawPage, [&] {
+    closedBeforeCommand = QApplication::activeModalWidget() == nullptr;
+    ++printed;
+  });
+  QTimer::singleShot(0, [&] { modal.print(); });
+  EXPECT_EQ(modal.exec(), QDialog::Accepted);
+  EXPECT_EQ(printed, 2);
+  EXPECT_TRUE(closedBeforeCommand);
 }
 
 }  // namespace
