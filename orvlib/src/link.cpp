@@ -59,8 +59,15 @@ int openOrvLink(const orvdata& rec, const link_header& link, const std::string& 
 
 int openRawLink(const orvdata& rec, const link_header& link, const std::string& path) {
   if (link.multiplex < 0 || link.shift < -15 || link.shift > 31) return -1;
-  int osfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, and refused unless it is a plain file: a link that names a pipe or a
+  // device must not hang the reader.
+  int osfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (osfd < 0) return -1;
+  struct stat st;
+  if (::fstat(osfd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(osfd);
+    return -1;
+  }
   auto src = std::make_unique<orvdata>();
   src->mode = ORV_MODE_READ;
   src->filename = path;
@@ -71,8 +78,7 @@ int openRawLink(const orvdata& rec, const link_header& link, const std::string& 
   src->shift = link.shift;
   src->osfd = osfd;
   src->datastart = link.offset;
-  struct stat st;
-  if (::fstat(osfd, &st) == 0 && int64_t(st.st_mtime) > int64_t(link.linkdate) + kRawStaleSeconds)
+  if (int64_t(st.st_mtime) > int64_t(link.linkdate) + kRawStaleSeconds)
     staleWarning(static_cast<long>(st.st_mtime), link.linkdate);
   int fd = detail::allotslot(std::move(src));
   if (fd < 0) ::close(osfd);

@@ -199,7 +199,8 @@ int orvopenfile(const std::string& path, const std::string& mode, main_header* h
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (kind == kCreate) return exists ? -2 : createFile(path, hdr);
   if (!exists) return -1;
-  if (!readable(st, path)) return -2;
+  // Only a plain file can be a data file; opening a pipe or a device could block or never end.
+  if (!S_ISREG(st.st_mode) || !readable(st, path)) return -2;
   if ((kind == kHeader || kind == kWritable) && !writable(st, path)) return -2;
   if (kind == kHeader && !hdr && orvgetconfig().headerrewriteneedsheader) return -2;
   int osfd = ::open(path.c_str(), (kind == kHeader ? O_RDWR : O_RDONLY) | O_CLOEXEC);

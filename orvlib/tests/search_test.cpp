@@ -140,6 +140,7 @@ TEST_F(Search, NegativeItemLengthIsFatalWhenSteppingAndFinding) {
 }
 
 TEST_F(Search, HistoryPatterns) {
+  const std::string longHistory(255, 'a');
   struct Case {
     const char* pattern;
     const char* history;
@@ -163,7 +164,7 @@ TEST_F(Search, HistoryPatterns) {
       {"%x", "anything", -1, "", ""},
       {"no\x1bprog(%0)", "prog(z)", 1, "z", ""},
       {"\x1b\x1b*", "", 1, "", ""},
-      {"****************************************x", std::string(255, 'a').c_str(), 0, "", ""},
+      {"****************************************x", longHistory.c_str(), 0, "", ""},
   };
   for (const Case& c : cases) {
     std::string cap0, cap1;
