@@ -209,10 +209,12 @@ SIGNALMATH_AVX2 void splitMergeAvx2(float* v, std::size_t n, double c2, const do
     }
 }
 
+bool portableOnly = false;
+
 bool useAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return has && !portableOnly;
 }
 
 #endif
@@ -291,6 +293,15 @@ void realSplitMerge(float* values, std::size_t n, double c2, const double* twidd
     }
 #endif
     splitMergeScalar(values, n, c2, twiddles);
+}
+
+void usePortableKernels(bool portable)
+{
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+    portableOnly = portable;
+#else
+    (void)portable;
+#endif
 }
 
 }  // namespace signalmath::detail

@@ -23,4 +23,9 @@ void butterflyStages(float* values, std::size_t n, const ComplexFftTables& table
 // k = 1 .. n/2 - 1. twiddles: the factors for the direction.
 void realSplitMerge(float* values, std::size_t n, double c2, const double* twiddles);
 
+// For tests: true makes every later call use the portable forms even where the vectorised ones
+// could run, so that both can be checked on one machine. Not for use while transforms run on
+// other threads.
+void usePortableKernels(bool portable);
+
 }  // namespace signalmath::detail

@@ -1,6 +1,7 @@
 #include "signalmath/complexfft.h"
 
 #include "directdft.h"
+#include "exactness.h"
 #include "recurrencefft.h"
 
 #include <gtest/gtest.h>
@@ -91,26 +92,12 @@ TEST(ComplexFft, KernelSignOfAnImpulse)
     }
 }
 
-}  // namespace
-}  // namespace signalmath
-
-namespace signalmath {
-namespace {
-
 // The fast form keeps the classic method's arithmetic: every float equals that of the
 // recurrence form (bit reversal, factor recurrences, double products rounded to float).
 TEST(ComplexFft, GivesExactlyTheFloatsOfTheRecurrenceForm)
 {
-    for (int sign : {1, -1}) {
-        for (int n : {2, 4, 8, 16, 32, 64, 128, 256, 2048, 8192, 16384}) {
-            SCOPED_TRACE(::testing::Message() << "n = " << n << ", sign = " << sign);
-            std::vector<float> values = testing::randomFloats(2 * static_cast<std::size_t>(n), 4000u + n);
-            std::vector<float> expected = values;
-            testing::recurrenceComplexFft(expected.data(), n, sign);
-            ComplexFft(values.data(), n, sign);
-            ASSERT_EQ(values, expected);
-        }
-    }
+    testing::expectSameFloatsAsRecurrenceForm(ComplexFft, testing::recurrenceComplexFft,
+                                              {2, 4, 8, 16, 32, 64, 128, 256, 2048, 8192, 16384}, 4000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "signalmath/realfft.h"
 
 #include "directdft.h"
+#include "exactness.h"
 #include "recurrencefft.h"
 
 #include <gtest/gtest.h>
@@ -121,24 +122,10 @@ TEST(RealFft, ZeroInputGivesZeroInBothDirections)
     }
 }
 
-}  // namespace
-}  // namespace signalmath
-
-namespace signalmath {
-namespace {
-
 TEST(RealFft, GivesExactlyTheFloatsOfTheRecurrenceForm)
 {
-    for (int sign : {1, -1}) {
-        for (int n : {1, 2, 4, 8, 16, 32, 64, 128, 1024, 8192}) {
-            SCOPED_TRACE(::testing::Message() << "n = " << n << ", sign = " << sign);
-            std::vector<float> values = testing::randomFloats(2 * static_cast<std::size_t>(n), 5000u + n);
-            std::vector<float> expected = values;
-            testing::recurrenceRealFft(expected.data(), n, sign);
-            RealFft(values.data(), n, sign);
-            ASSERT_EQ(values, expected);
-        }
-    }
+    testing::expectSameFloatsAsRecurrenceForm(RealFft, testing::recurrenceRealFft,
+                                              {1, 2, 4, 8, 16, 32, 64, 128, 1024, 8192}, 5000u);
 }
 
 }  // namespace
