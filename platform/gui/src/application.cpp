@@ -5,19 +5,13 @@
 #include "platform/view.h"
 #include "snapshot.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QTimer>
 
 namespace platform {
 
 namespace {
 
 Application* theApplication = nullptr;
-
-// The idle updates run when the event loop is about to wait, and every 100 ms in any case, since
-// a loop kept busy by sound completions may never wait.
-constexpr int kIdleTickMs = 100;
 
 }  // namespace
 
@@ -66,12 +60,6 @@ int Application::run(int argc, char** argv)
     installFatalPresenter();
     QCoreApplication::setApplicationName(name_);
     arguments_ = qapp.arguments().mid(1);
-
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &qapp,
-                     [this] { runIdleUpdates(); });
-    QTimer idleTick;
-    QObject::connect(&idleTick, &QTimer::timeout, &qapp, [this] { runIdleUpdates(); });
-    idleTick.start(kIdleTickMs);
 
     if (!initInstance()) {
         exitInstance();

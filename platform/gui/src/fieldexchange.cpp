@@ -160,7 +160,7 @@ FieldExchange& FieldExchange::text(QWidget* field, QString& value)
     return *this;
 }
 
-FieldExchange& FieldExchange::range(QWidget* field, long long value, long long min, long long max)
+FieldExchange& FieldExchange::integerRange(QWidget* field, long long value, long long min, long long max)
 {
     if (ok_ && (value < min || value > max))
         fail(field, integerRangeMessage(min, max));

@@ -6,6 +6,7 @@
 #include "platform/profile.h"
 #include "platform/view.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -51,6 +53,8 @@ struct MainFrame::Parts {
 
 namespace {
 
+constexpr int kIdleTickMs = 100;
+
 QString promptOf(const QString& text)
 {
     return text.section(QLatin1Char('\n'), 0, 0);
@@ -77,6 +81,13 @@ MainFrame::MainFrame()
     : parts_(new Parts), timers_([this](int id) { onTimer(id); })
 {
     qApp->installEventFilter(this);
+    // Idle updates: when the event loop is about to wait, and every 100 ms in any case, since a
+    // loop kept busy by sound completions may never wait.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainFrame::runIdleUpdates);
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, &MainFrame::runIdleUpdates);
+    tick->start(kIdleTickMs);
     addCommand(cmd::AppExit, [this] { close(); });
     addCommand(cmd::ViewToolbar, [this] {
         if (toolBar_)
@@ -313,6 +324,12 @@ void MainFrame::setRowHeight(int row, int height, int minimumHeight)
         return;
     parts_->requestedHeights[row] = std::max(0, height);
     splitter_->widget(row)->setMinimumHeight(std::max(0, minimumHeight));
+    // The last row that is not hidden takes what the others leave; a hidden row stays at 0.
+    int stretchRow = splitter_->count() - 1;
+    while (stretchRow > 0 && parts_->requestedHeights[stretchRow] == 0)
+        --stretchRow;
+    for (int i = 0; i < splitter_->count(); ++i)
+        splitter_->setStretchFactor(i, i == stretchRow ? 1 : 0);
     QList<int> sizes;
     for (int h : parts_->requestedHeights)
         sizes << h;

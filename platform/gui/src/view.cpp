@@ -67,9 +67,9 @@ void View::invalidate(bool erase)
 void View::invalidateRect(const Rect& rect, bool erase)
 {
     const Rect area = rect.intersected(clientRect());
+    if (area.isEmpty())
+        return;  // nothing of it can be seen: nothing to erase or paint
     eraseWanted_ = eraseWanted_ || erase;
-    if (area.isEmpty() && !pending_)
-        return;
     dirty_ = unite(dirty_, area);
     pending_ = true;
     update(QRect(area.left, area.top, area.width(), area.height()));
@@ -141,6 +141,11 @@ void View::paintEvent(QPaintEvent* event)
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (clientRect().isEmpty()) {
+        // A hidden splitter row: nothing to paint until it has a size again.
+        pending_ = eraseWanted_ = false;
+        dirty_ = Rect{};
+    }
     if (surface_.resize(width(), height(), background_)) {
         paintRect_ = clientRect();
         onSize(width(), height());

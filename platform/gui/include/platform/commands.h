@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace platform {
 
@@ -112,6 +113,8 @@ private:
 // ("&Print...\tCtrl+P"); the accelerator itself comes from the accelerator table.
 // The item with id cmd::FileMruFirst stands for the recent-file list ("Recent File").
 struct MenuItem {
+    MenuItem(QString popup = {}, CommandId id = 0, QString text = {})
+        : popup(std::move(popup)), id(id), text(std::move(text)) {}
     QString popup;
     CommandId id = 0;
     QString text;
@@ -120,6 +123,7 @@ struct MenuItem {
 // The string-table entry of a command: "prompt\ntooltip" (status-bar prompt while the item is
 // highlighted, and the toolbar tooltip). A string without "\n" is a prompt only.
 struct CommandPrompt {
+    CommandPrompt(CommandId id = 0, QString text = {}) : id(id), text(std::move(text)) {}
     CommandId id = 0;
     QString text;
 };
@@ -129,6 +133,7 @@ struct CommandPrompt {
 // whenever the frame or one of its children has the keyboard focus (not inside modal dialogs); a
 // key that matches is always swallowed, also when its command is disabled or has no handler.
 struct Accelerator {
+    Accelerator(QString keys = {}, CommandId id = 0) : keys(std::move(keys)), id(id) {}
     QString keys;
     CommandId id = 0;
 };
@@ -136,6 +141,8 @@ struct Accelerator {
 // One toolbar button; id 0 is a separator. A button shows `icon` (a resource path or file name
 // that QIcon can load) when given, else `text` (lettered buttons such as "Dx1").
 struct ToolButton {
+    ToolButton(CommandId id = 0, QString text = {}, QString icon = {})
+        : id(id), text(std::move(text)), icon(std::move(icon)) {}
     CommandId id = 0;
     QString text;
     QString icon;
@@ -144,6 +151,8 @@ struct ToolButton {
 // A fixed status-bar pane after the message pane: its id (for its update handler) and the sample
 // text whose width sizes it ("00000.0Hz"). A disabled pane shows no text.
 struct StatusPane {
+    StatusPane(CommandId id = 0, QString sizingText = {}, bool noBorders = false)
+        : id(id), sizingText(std::move(sizingText)), noBorders(noBorders) {}
     CommandId id = 0;
     QString sizingText;
     bool noBorders = false;

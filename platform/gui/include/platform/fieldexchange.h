@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <concepts>
 #include <optional>
 
 class QWidget;
@@ -53,11 +54,12 @@ public:
     FieldExchange& text(QWidget* field, QString& value);
 
     // Checks a value already read from the field against its accepted range (inclusive).
-    FieldExchange& range(QWidget* field, long long value, long long min, long long max);
-    FieldExchange& range(QWidget* field, int value, int min, int max)
+    template <std::integral V>
+    FieldExchange& range(QWidget* field, V value, long long min, long long max)
     {
-        return range(field, static_cast<long long>(value), static_cast<long long>(min), static_cast<long long>(max));
+        return integerRange(field, static_cast<long long>(value), min, max);
     }
+    FieldExchange& integerRange(QWidget* field, long long value, long long min, long long max);
     FieldExchange& range(QWidget* field, double value, double min, double max);
     FieldExchange& maxChars(QWidget* field, const QString& value, int max);
 

@@ -1,0 +1,204 @@
+// Commands by number: routing order, idle updates of menu, toolbar and status panes, accelerators.
+#include "guitest.h"
+
+#include "platform/commands.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+namespace {
+
+constexpr CommandId kCommand = 32771;
+
+struct RouteCase {
+    bool view, doc, frame, app;
+    const char* expected;  // who handles, "" for nobody
+};
+
+class Routing : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(Routing, FirstTargetOnTheRouteHandlesTheCommand)
+{
+    ScopedConfigHome home;
+    TestApp app;
+    const RouteCase c = GetParam();
+    // Each target that should handle registers the command under its own name.
+    if (c.view)
+        app.view(0)->handle(kCommand, &app.log, "view");
+    if (c.doc)
+        app.doc()->handle(kCommand, &app.log, "doc");
+    if (c.frame)
+        app.frame()->handle(kCommand, &app.log, "frame");
+    if (c.app)
+        app.handle(kCommand, &app.log, "app");
+    app.log.clear();
+
+    const bool handled = app.frame()->routeCommand(kCommand);
+
+    EXPECT_EQ(handled, std::string(c.expected) != "");
+    if (handled)
+        EXPECT_EQ(app.log, (Log{c.expected}));
+    else
+        EXPECT_TRUE(app.log.empty());
+    // A command nobody handles shows disabled; one with a handler enabled.
+    EXPECT_EQ(app.frame()->queryCommand(kCommand).enabled(), handled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, Routing,
+                         ::testing::Values(RouteCase{true, true, true, true, "view"},
+                                           RouteCase{false, true, true, true, "doc"},
+                                           RouteCase{false, false, true, true, "frame"},
+                                           RouteCase{false, false, false, true, "app"},
+                                           RouteCase{true, false, false, true, "view"},
+                                           RouteCase{false, false, false, false, ""}));
+
+TEST(Shell, ViewBecomesActiveOnMouseMoveAndFocus)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    // Which of two views gets a command depends on which is active.
+    auto* a = new RecordingView(&app.log, "a");
+    auto* b = new RecordingView(&app.log, "b");
+    a->handle(kCommand, &app.log, "a");
+    b->handle(kCommand, &app.log, "b");
+    app.frame()->createSplitter({a, b});
+    app.frame()->show();
+    EXPECT_EQ(app.frame()->activeView(), a);
+
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &move);
+    EXPECT_EQ(app.frame()->activeView(), b);
+    app.frame()->routeCommand(kCommand);
+
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(a, &focus);
+    app.frame()->routeCommand(kCommand);
+    EXPECT_EQ(app.log, (Log{"b", "a"}));
+}
+
+TEST(Shell, IdleUpdatesSetChecksEnabledStatesAndPaneTexts)
+{
+    ScopedConfigHome home;
+    TestApp app;
+    MainFrame& frame = *app.frame();
+    constexpr CommandId kToggle = 32780, kOrphan = 32781, kPane = 59142, kSilentPane = 59143;
+    bool checked = false;
+    bool enabled = false;
+    QString paneText = QStringLiteral("12.5Hz");
+    frame.setMenu({{QStringLiteral("&View"), kToggle, QStringLiteral("&Toggle")},
+                   {QStringLiteral("&View"), kOrphan, QStringLiteral("&Orphan")},
+                   {QString(), kCommand, QStringLiteral("&Start!")}});
+    frame.setToolBar({{kToggle, QStringLiteral("T")}, {0, {}}, {kOrphan, QStringLiteral("O")}});
+    frame.setStatusPanes({{kPane, QStringLiteral("00000.0Hz")}, {kSilentPane, QStringLiteral("000.0dB")}});
+    app.doc()->update(kToggle, [&](CommandUpdate& u) { u.setCheck(checked); });
+    app.doc()->update(kCommand, [&](CommandUpdate& u) { u.enable(enabled); });
+    app.frame()->update(kPane, [&](CommandUpdate& u) {
+        u.enable();
+        u.setText(paneText);
+    });
+    frame.show();
+
+    spinIdle();
+    ASSERT_NE(frame.commandAction(kToggle), nullptr);
+    EXPECT_FALSE(frame.commandAction(kToggle)->isChecked());
+    EXPECT_TRUE(frame.commandAction(kToggle)->isEnabled());
+    EXPECT_FALSE(frame.commandAction(kOrphan)->isEnabled()) << "no handler: disabled";
+    EXPECT_FALSE(frame.commandAction(kCommand)->isEnabled());
+    EXPECT_EQ(frame.paneText(1), QStringLiteral("12.5Hz"));
+    EXPECT_EQ(frame.paneText(2), QString()) << "a pane nobody updates shows nothing";
+    EXPECT_EQ(frame.paneText(0), QStringLiteral("Ready"));
+
+    checked = true;
+    enabled = true;
+    paneText = QStringLiteral("440.0Hz");
+    spinIdle();
+    EXPECT_TRUE(frame.commandAction(kToggle)->isChecked());
+    EXPECT_TRUE(frame.commandAction(kCommand)->isEnabled());
+    EXPECT_EQ(frame.paneText(1), QStringLiteral("440.0Hz"));
+
+    // A disabled pane hides its text, and shows it again when enabled.
+    bool paneOn = false;
+    app.frame()->update(kPane, [&](CommandUpdate& u) {
+        u.enable(paneOn);
+        u.setText(QStringLiteral("9.99"));
+    });
+    spinIdle();
+    EXPECT_EQ(frame.paneText(1), QString());
+    EXPECT_FALSE(frame.paneEnabled(1));
+    paneOn = true;
+    spinIdle();
+    EXPECT_EQ(frame.paneText(1), QStringLiteral("9.99"));
+}
+
+TEST(Shell, PromptsGoToStatusTipsAndTooltips)
+{
+    ScopedConfigHome home;
+    TestApp app;
+    app.frame()->setMenu({{QStringLiteral("Audio"), kCommand, QStringLiteral("Play")}});
+    app.frame()->setCommandPrompts({{kCommand, QStringLiteral("Play audio\nPlay")},
+                                    {cmd::IdleMessage, QStringLiteral("Ready now")}});
+    QAction* action = app.frame()->commandAction(kCommand);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->statusTip(), QStringLiteral("Play audio"));
+    EXPECT_EQ(action->toolTip(), QStringLiteral("Play"));
+}
+
+// Sends a key press to a widget as the keyboard would.
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, mods, text);
+    QCoreApplication::sendEvent(w, &down);
+}
+
+TEST(Shell, AcceleratorsIncludeBareKeysAndSwallowKeysOfCommandsThatDoNothing)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kStop = 32790, kEscape = 32791;
+    app.frame()->setAccelerators({{QStringLiteral("Ctrl+C"), cmd::EditCopy},
+                                  {QStringLiteral("Shift+Delete"), cmd::EditCut},
+                                  {QStringLiteral("S"), kStop},
+                                  {QStringLiteral("Esc"), kEscape},
+                                  {QStringLiteral("Ctrl+N"), cmd::FileNew}});
+    app.frame()->handle(kStop, &app.log, "stop");
+    app.frame()->handle(kEscape, &app.log, "escape");
+    app.frame()->show();
+    QWidget* view = app.view(0);
+    const int newsBefore = app.doc()->newCount;
+    app.log.clear();
+
+    press(view, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    press(view, Qt::Key_Delete, Qt::ShiftModifier, QString());
+    press(view, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    press(view, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    press(view, Qt::Key_N, Qt::ControlModifier, QStringLiteral("\x0e"));
+    press(view, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+
+    EXPECT_EQ(app.log, (Log{"stop", "escape", "v0:keydown", "v0:char[a]"}));
+    EXPECT_EQ(app.doc()->newCount, newsBefore + 1) << "Ctrl+N reaches the framework's New";
+}
+
+TEST(Shell, CommandBlockerRefusesUserCommandsAndClosing)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kStop = 32790;
+    app.frame()->setAccelerators({{QStringLiteral("S"), kStop}});
+    app.frame()->handle(kStop, &app.log, "stop");
+    app.frame()->show();
+    {
+        CommandBlocker busy;
+        press(app.view(0), Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        EXPECT_FALSE(app.frame()->close());
+        EXPECT_TRUE(app.frame()->isVisible());
+    }
+    press(app.view(0), Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    EXPECT_EQ(app.log, (Log{"stop"}));
+}
+
+}  // namespace
