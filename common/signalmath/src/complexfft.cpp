@@ -3,7 +3,6 @@
 #include "fftkernels.h"
 #include "ffttables.h"
 
-#include <cassert>
 #include <cstddef>
 
 namespace signalmath {
@@ -13,8 +12,7 @@ namespace signalmath {
 // recurrence, and the butterflies of a stage run block by block in memory order.
 void ComplexFft(float* values, int n, int sign)
 {
-    assert(n >= 1 && (n & (n - 1)) == 0 && "ComplexFft: n must be a power of two");
-    assert((sign == 1 || sign == -1) && "ComplexFft: sign must be +1 or -1");
+    detail::checkTransformArguments("ComplexFft", n, sign);
     if (n <= 1)
         return;
     const detail::ComplexFftTables& tables = detail::complexFftTables(n);

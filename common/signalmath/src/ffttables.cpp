@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace signalmath::detail {
@@ -124,6 +126,16 @@ const Tables& cachedTables(int n)
 }
 
 }  // namespace
+
+void checkTransformArguments(const char* transform, int n, int sign)
+{
+    if (n < 1 || n > (1 << 30) || !std::has_single_bit(static_cast<unsigned>(n)))
+        throw std::invalid_argument(std::string(transform) + ": the number of points (" +
+                                    std::to_string(n) + ") is not a power of two from 1 to 2^30");
+    if (sign != 1 && sign != -1)
+        throw std::invalid_argument(std::string(transform) + ": the sign (" + std::to_string(sign) +
+                                    ") is neither +1 nor -1");
+}
 
 const ComplexFftTables& complexFftTables(int n)
 {

@@ -38,6 +38,10 @@ struct RealFftTables {
     std::vector<double> twiddles[2];
 };
 
+// Throws std::invalid_argument unless n is a power of two from 1 to 2^30 and sign is +1 or -1
+// (the tables and kernels would otherwise read and write out of bounds).
+void checkTransformArguments(const char* transform, int n, int sign);
+
 // n: number of complex points, a power of two no larger than 2^30.
 const ComplexFftTables& complexFftTables(int n);
 const RealFftTables& realFftTables(int n);

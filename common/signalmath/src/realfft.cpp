@@ -4,7 +4,6 @@
 #include "ffttables.h"
 #include "signalmath/complexfft.h"
 
-#include <cassert>
 #include <cstddef>
 
 namespace signalmath {
@@ -14,8 +13,7 @@ namespace signalmath {
 // for the inverse, merges the packed spectrum back before the inverse complex transform.
 void RealFft(float* values, int n, int sign)
 {
-    assert(n >= 1 && (n & (n - 1)) == 0 && "RealFft: n must be a power of two");
-    assert((sign == 1 || sign == -1) && "RealFft: sign must be +1 or -1");
+    detail::checkTransformArguments("RealFft", n, sign);
     const auto un = static_cast<std::size_t>(n);
     const detail::RealFftTables& tables = detail::realFftTables(n);
     if (sign > 0) {

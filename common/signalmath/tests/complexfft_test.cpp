@@ -1,4 +1,5 @@
 #include "signalmath/complexfft.h"
+#include "signalmath/realfft.h"
 
 #include "directdft.h"
 #include "exactness.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <stdexcept>
 #include <vector>
 
 namespace signalmath {
@@ -98,6 +100,24 @@ TEST(ComplexFft, GivesExactlyTheFloatsOfTheRecurrenceForm)
 {
     testing::expectSameFloatsAsRecurrenceForm(ComplexFft, testing::recurrenceComplexFft,
                                               {2, 4, 8, 16, 32, 64, 128, 256, 2048, 8192, 16384}, 4000u);
+}
+
+// Bad parameters: sizes that are not powers of two and signs other than +1 and -1 are refused
+// before any value is touched, for both transforms.
+TEST(ComplexFft, BadParametersThrowAndLeaveTheDataAlone)
+{
+    struct Case {
+        int n, sign;
+    };
+    const Case cases[] = {{0, 1}, {-4, 1}, {3, 1}, {12, -1}, {1000, 1}, {8, 0}, {8, 2}, {8, -3}};
+    for (const Case& c : cases) {
+        std::vector<float> values(2 * 1024, 0.5f);
+        EXPECT_THROW(ComplexFft(values.data(), c.n, c.sign), std::invalid_argument)
+            << c.n << ", " << c.sign;
+        EXPECT_THROW(RealFft(values.data(), c.n, c.sign), std::invalid_argument)
+            << c.n << ", " << c.sign;
+        EXPECT_EQ(values, std::vector<float>(2 * 1024, 0.5f));
+    }
 }
 
 }  // namespace

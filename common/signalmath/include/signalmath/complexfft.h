@@ -12,6 +12,7 @@ namespace signalmath {
 // sign:   +1 or -1, the sign of the exponent of the kernel.
 // Afterwards point k holds X_k = sum_j x_j exp(sign * 2 pi i j k / n). Neither direction is
 // scaled: a transform with +1 followed by one with -1 returns n times the input.
+// Throws std::invalid_argument, leaving values untouched, when n or sign is outside its range.
 void ComplexFft(float* values, int n, int sign);
 
 }  // namespace signalmath

@@ -14,6 +14,7 @@ namespace signalmath {
 //         (not scaled: divide by n, half the number of real values).
 // Packed spectrum: values[0] = X_0 (real DC term), values[1] = X_n (real Nyquist term),
 // values[2k], values[2k+1] = real and imaginary part of X_k for k = 1 .. n-1.
+// Throws std::invalid_argument, leaving values untouched, when n or sign is outside its range.
 void RealFft(float* values, int n, int sign);
 
 }  // namespace signalmath
