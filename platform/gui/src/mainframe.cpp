@@ -373,10 +373,12 @@ void MainFrame::setMessageText(const QString& text)
 
 QString MainFrame::messageText() const
 {
+    if (!parts_->messageLabel)
+        return {};
     const QString temporary = const_cast<MainFrame*>(this)->statusBar()->currentMessage();
     if (!temporary.isEmpty())
         return temporary;
-    return parts_->messageLabel ? parts_->messageLabel->text() : QString();
+    return parts_->messageLabel->text();
 }
 
 QString MainFrame::paneText(int index) const

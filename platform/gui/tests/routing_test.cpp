@@ -4,6 +4,8 @@
 #include "platform/commands.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -199,6 +201,86 @@ TEST(Shell, CommandBlockerRefusesUserCommandsAndClosing)
     }
     press(app.view(0), Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
     EXPECT_EQ(app.log, (Log{"stop"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the command line hands over.
+class RecordingOptions : public CommandLineInfo {
+public:
+    void parseParam(const QString& param, bool isFlag, bool isLast) override
+    {
+        seen.push_back(param.toStdString() + (isFlag ? " flag" : "") + (isLast ? " last" : ""));
+        CommandLineInfo::parseParam(param, isFlag, isLast);
+    }
+    std::vector<std::string> seen;
+};
+
+struct CommandLineCase {
+    QStringList args;
+    std::vector<std::string> seen;
+    CommandLineInfo::ShellCommand command;
+    const char* file;
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, EachArgumentArrivesWithFlagAndLastMarks)
+{
+    const CommandLineCase& c = GetParam();
+    Application app(QStringLiteral("cmdline"));
+    app.setArguments(c.args);
+    RecordingOptions options;
+    app.parseCommandLine(options);
+    EXPECT_EQ(options.seen, c.seen);
+    EXPECT_EQ(options.shellCommand, c.command);
+    EXPECT_EQ(options.fileName, QString::fromUtf8(c.file));
+}
+
+using SC = CommandLineInfo::ShellCommand;
+INSTANTIATE_TEST_SUITE_P(
+    Shell, CommandLine,
+    ::testing::Values(CommandLineCase{{}, {}, SC::FileNew, ""},
+                      CommandLineCase{{"-i", "1.02", "x.orv"}, {"i flag", "1.02", "x.orv last"}, SC::FileOpen, "1.02"},
+                      CommandLineCase{{"-I"}, {"I flag last"}, SC::FileNew, ""},
+                      CommandLineCase{{"/w", "-s"}, {"/w", "s flag last"}, SC::FileOpen, "/w"},
+                      CommandLineCase{{"a.wav", "b.wav"}, {"a.wav", "b.wav last"}, SC::FileOpen, "a.wav"}));
+
+TEST(Shell, RecentFilesFillTheirPlaceInTheFileMenu)
+{
+    ScopedConfigHome home;
+    QTemporaryDir dir;
+    TestApp app(1);
+    app.frame()->setMenu({{QStringLiteral("&File"), cmd::FileOpen, QStringLiteral("&Open...")},
+                          {QStringLiteral("&File"), cmd::FileMruFirst, QStringLiteral("Recent File")},
+                          {QStringLiteral("&File"), 0, QString()},
+                          {QStringLiteral("&File"), cmd::AppExit, QStringLiteral("E&xit")}});
+    QMenu* file = app.frame()->menuBar()->findChild<QMenu*>();
+    ASSERT_NE(file, nullptr);
+    const auto visibleTexts = [&] {
+        QStringList texts;
+        for (QAction* a : file->actions())
+            if (a->isVisible() && !a->isSeparator())
+                texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+        return texts;
+    };
+    emit file->aboutToShow();
+    EXPECT_EQ(visibleTexts(), (QStringList{QStringLiteral("&Open..."), QStringLiteral("Recent File (off)"),
+                                           QStringLiteral("E&xit")}));
+
+    const QString one = dir.filePath(QStringLiteral("one.tst"));
+    const QString two = dir.filePath(QStringLiteral("two.tst"));
+    app.recentFiles().add(one);
+    app.recentFiles().add(two);
+    emit file->aboutToShow();
+    EXPECT_EQ(visibleTexts(), (QStringList{QStringLiteral("&Open..."), QStringLiteral("&1 ") + two,
+                                           QStringLiteral("&2 ") + one, QStringLiteral("E&xit")}));
+
+    // Picking an entry opens that file through the document's reader.
+    file->actions()[2]->trigger();
+    EXPECT_EQ(app.doc()->opened, (std::vector<QString>{one}));
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ public:
     void setTitle(const QString& title) { title_ = title; }
 
     // --- command line
+    // The arguments after the program name; run() sets them from argv (tests may set their own).
     const QStringList& arguments() const { return arguments_; }
+    void setArguments(const QStringList& arguments) { arguments_ = arguments; }
     void parseCommandLine(CommandLineInfo& info);
 
     // --- document template
