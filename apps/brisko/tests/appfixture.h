@@ -54,9 +54,18 @@ class BriskoRun : public ::testing::Test {
 
   // Input for the file device: a stereo WAV written now.
   void input(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right, int rate = 8000) {
+    inputEnv.reset();  // restores the variables before setting them anew
     inputPath = stereoWav("input.wav", rate, left, right);
     inputEnv = std::make_unique<Env>(std::initializer_list<std::pair<const char*, const char*>>{
         {"SUITE_SOUND", "file"}, {"SUITE_SOUND_IN", inputPath.c_str()}});
+  }
+
+  // Settings for the running program, as the Options command would leave them.
+  void useSettings(int type, int rate, int size) {
+    app->settings.DType = type;
+    app->settings.SampleRate = rate;
+    app->settings.FFTSize = size;
+    doc()->recorder().AllocBuffers(size);
   }
 
   void writeSetting(const char* key, int value) {

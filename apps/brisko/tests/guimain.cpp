@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
-  std::system((std::string("rm -rf ") + folder).c_str());
+  if (!std::getenv("BRISKO_TEST_KEEP")) std::system((std::string("rm -rf ") + folder).c_str());  // keep to look at
   return status;
 }
