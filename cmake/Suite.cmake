@@ -35,7 +35,9 @@ function(suite_add_test)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
   if(T_ENV)
-    list(APPEND props ENVIRONMENT "${T_ENV}")
+    # Test properties flatten a list of variables, so the variables go through env(1) instead,
+    # which runs both the test discovery and every discovered test.
+    set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "env;${T_ENV}")
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
