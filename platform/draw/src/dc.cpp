@@ -433,7 +433,7 @@ void DC::clearClip() {
   d_->applyClip();
 }
 
-Rect DC::clipBox() const { return d_->st.clipped ? d_->st.clip : d_->deviceRect(); }
+Rect DC::clipBox() const { return d_->effectiveClip(); }
 
 // ---------------------------------------------------------------- lines
 

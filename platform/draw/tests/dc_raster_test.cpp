@@ -187,6 +187,8 @@ TEST(DrawState, SaveAndRestoreBringBackObjectsModesAndClip) {
     SavedState inner(dc);
     dc.intersectClipRect(Rect{2, 2, 10, 10});
     EXPECT_EQ(dc.clipBox(), (Rect{2, 2, 5, 5}));
+    dc.setClipRect(Rect{15, -5, 40, 3});
+    EXPECT_EQ(dc.clipBox(), (Rect{15, 0, 20, 3})) << "only the part on the device";
   }
   EXPECT_EQ(dc.clipBox(), (Rect{0, 0, 5, 5}));
   dc.restore();

@@ -136,7 +136,8 @@ class DC {
   void restore(int depth = -1);
 
   // Clipping, in device units. setClipRect replaces the clip, intersectClipRect narrows it,
-  // clearClip removes it. clipBox is the clip or, without one, the whole device.
+  // clearClip removes it. clipBox is the part of the device the clip leaves (the whole device
+  // without a clip).
   void setClipRect(const Rect& r);
   void intersectClipRect(const Rect& r);
   void clearClip();
