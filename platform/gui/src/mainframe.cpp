@@ -226,7 +226,9 @@ QToolBar* MainFrame::setToolBar(const std::vector<ToolButton>& buttons)
             continue;
         }
         auto* action = new QAction(toolBar_);
-        if (!b.icon.isEmpty())
+        if (!b.image.isNull())
+            action->setIcon(b.image);
+        else if (!b.icon.isEmpty())
             action->setIcon(QIcon(b.icon));
         action->setText(b.text.isEmpty() ? QString::number(b.id) : b.text);
         action->setData(b.id);
@@ -239,6 +241,23 @@ QToolBar* MainFrame::setToolBar(const std::vector<ToolButton>& buttons)
     }
     setCommandPrompts({});
     return toolBar_;
+}
+
+bool MainFrame::replaceToolButton(CommandId id, QWidget* widget)
+{
+    if (!toolBar_ || !widget)
+        return false;
+    for (auto it = parts_->actions.begin(); it != parts_->actions.end(); ++it) {
+        if (it->first != id || it->second->parent() != toolBar_)
+            continue;
+        QAction* button = it->second;
+        parts_->actions.erase(it);
+        toolBar_->insertWidget(button, widget);
+        toolBar_->removeAction(button);
+        delete button;
+        return true;
+    }
+    return false;
 }
 
 void MainFrame::setStatusPanes(const std::vector<StatusPane>& panes)

@@ -4,6 +4,9 @@
 #include "platform/commands.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPixmap>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QKeyEvent>
@@ -281,6 +284,31 @@ TEST(Shell, RecentFilesFillTheirPlaceInTheFileMenu)
     // Picking an entry opens that file through the document's reader.
     file->actions()[2]->trigger();
     EXPECT_EQ(app.doc()->opened, (std::vector<QString>{one}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shell, ToolbarButtonsCanBeDrawnOrReplacedByAWidget)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kCombo = 32777;
+    QPixmap drawn(16, 15);
+    drawn.fill(Qt::blue);
+    ToolButton newButton(cmd::FileNew);
+    newButton.image = QIcon(drawn);
+    QToolBar* bar = app.frame()->setToolBar({newButton, {}, {kCombo, QStringLiteral("Signal")}});
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(app.frame()->commandAction(cmd::FileNew)->icon().isNull());
+
+    auto* combo = new QComboBox;
+    EXPECT_TRUE(app.frame()->replaceToolButton(kCombo, combo));
+    EXPECT_EQ(app.frame()->commandAction(kCombo), nullptr);
+    EXPECT_EQ(combo->parentWidget(), bar);
+    EXPECT_FALSE(app.frame()->replaceToolButton(kCombo, new QComboBox(bar))) << "already replaced";
+    app.frame()->runIdleUpdates();  // the idle walk must not touch the removed button
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //
 // All of this runs on the user-interface thread only.
 
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -138,14 +139,16 @@ struct Accelerator {
     CommandId id = 0;
 };
 
-// One toolbar button; id 0 is a separator. A button shows `icon` (a resource path or file name
-// that QIcon can load) when given, else `text` (lettered buttons such as "Dx1").
+// One toolbar button; id 0 is a separator. A button shows `image` when set (an icon the program
+// draws), else `icon` (a resource path or file name that QIcon can load) when given, else `text`
+// (lettered buttons such as "Dx1").
 struct ToolButton {
     ToolButton(CommandId id = 0, QString text = {}, QString icon = {})
         : id(id), text(std::move(text)), icon(std::move(icon)) {}
     CommandId id = 0;
     QString text;
     QString icon;
+    QIcon image;
 };
 
 // A fixed status-bar pane after the message pane: its id (for its update handler) and the sample

@@ -64,6 +64,9 @@ public:
     void setCommandPrompts(const std::vector<CommandPrompt>& prompts);
     void setAccelerators(const std::vector<Accelerator>& accelerators);
     QToolBar* setToolBar(const std::vector<ToolButton>& buttons);
+    // Puts a widget (a combo box, say) in place of the toolbar button `id`; the toolbar takes
+    // ownership. False when the toolbar has no such button.
+    bool replaceToolButton(CommandId id, QWidget* widget);
     void setStatusPanes(const std::vector<StatusPane>& panes);
     // Caption control: with addToTitle (the default) the caption is "<document title> - <title>",
     // else the title alone. The title defaults to the template's window title.
