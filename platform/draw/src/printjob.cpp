@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -45,7 +46,7 @@ struct PrintPreview::Impl {
   PagePainter paint;
   std::function<void()> printCommand;
   std::string documentName;
-  QDialog* dialog = nullptr;
+  QPointer<QDialog> dialog;  // the parent window may delete it first
   QPrintPreviewWidget* preview = nullptr;
   bool printAsked = false;
   bool running = false;
@@ -92,6 +93,7 @@ PrintPreview::PrintPreview(QWidget* parent, PagePainter paint, std::function<voi
 PrintPreview::~PrintPreview() { delete d_->dialog; }
 
 int PrintPreview::exec() {
+  if (!d_->dialog) return QDialog::Rejected;
   d_->printAsked = false;
   d_->running = true;
   const int result = d_->dialog->exec();
@@ -101,13 +103,13 @@ int PrintPreview::exec() {
 }
 
 void PrintPreview::print() {
-  if (d_->running) {
+  if (d_->running && d_->dialog) {
     // The command runs once the preview has closed (exec() returns first).
     d_->printAsked = true;
     d_->dialog->accept();
     return;
   }
-  d_->dialog->hide();
+  if (d_->dialog) d_->dialog->hide();
   if (d_->printCommand) d_->printCommand();
 }
 
