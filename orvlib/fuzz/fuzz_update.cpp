@@ -2,6 +2,8 @@
 #include "fuzzwork.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 using namespace orv;
 
@@ -33,12 +35,11 @@ void addChannel(const std::string& path, int type, const std::string& history) {
   orvsettext(h.history, history);
   int ch = orvnewchannel(path, h);
   if (ch < 0) return;
-  void* buffer = orvallocbuffer(h, 3);
+  std::unique_ptr<void, decltype(&std::free)> buffer(orvallocbuffer(h, 3), &std::free);
   if (!buffer) return;
   if (type == 5 || type == 8)
-    for (int i = 0; i < 3; ++i) std::snprintf(static_cast<char*>(orvrecorddata(buffer, type, i)), 16, "mark%d", i);
-  orvwriteframes(ch, 3, buffer);
-  std::free(buffer);
+    for (int i = 0; i < 3; ++i) std::snprintf(static_cast<char*>(orvrecorddata(buffer.get(), type, i)), 16, "mark%d", i);
+  orvwriteframes(ch, 3, buffer.get());
 }
 
 }  // namespace

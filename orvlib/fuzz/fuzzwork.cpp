@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace orvfuzz {
@@ -20,6 +21,11 @@ const std::string& workdir() {
     std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     std::string templ = base + "/orvfuzz-XXXXXX";
     std::string made = ::mkdtemp(templ.data());
+    static std::string removeAtExit = made;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     std::ofstream raw(made + "/raw.bin", std::ios::binary);
     for (int i = 0; i < 4096; ++i) raw.put(static_cast<char>(i * 37));
     setenv("ORVBASE", made.c_str(), 1);
@@ -61,12 +67,12 @@ void readCurrentItem(int fd) {
   constexpr int kCount = 48;
   const size_t size = orv::orvbuffersize(item, kCount);
   if (size > 0 && size <= (1u << 20)) {
-    void* buffer = orv::orvallocbuffer(item, kCount);
+    // Held so that a fatal error unwinding through the read still frees it.
+    std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(item, kCount), &std::free);
     if (!buffer) return;
-    int got = orv::orvreadframes(fd, 0, kCount, buffer);
-    if (got > 0) orv::orvreadframes(fd, got, kCount, buffer);
-    orv::orvreadframes(fd, 3, 5, buffer);
-    std::free(buffer);
+    int got = orv::orvreadframes(fd, 0, kCount, buffer.get());
+    if (got > 0) orv::orvreadframes(fd, got, kCount, buffer.get());
+    orv::orvreadframes(fd, 3, 5, buffer.get());
   } else {
     alignas(8) static unsigned char fixed[8192];
     std::memset(fixed, 0, sizeof fixed);

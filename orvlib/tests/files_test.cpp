@@ -31,6 +31,7 @@ TEST_F(Files, OpenFailureResults) {
   ::chmod(dir.path("readonly.orv").c_str(), 0444);
   writeFile(dir.path("text.orv"), std::string(600, 'a'));
   const std::string longPath = dir.path(std::string(260, 'p') + ".orv");
+  ASSERT_EQ(::mkfifo(dir.path("pipe.orv").c_str(), 0600), 0);
 
   struct Case {
     std::string path, mode;
@@ -40,6 +41,7 @@ TEST_F(Files, OpenFailureResults) {
       {good, "x", -2},                    {good, "", -2},                     {good, "c", -2},
       {dir.path("short.orv"), "r", -2},   {dir.path("magic.orv"), "r", -2},   {dir.path("readonly.orv"), "w", -2},
       {dir.path("readonly.orv"), "h", -2}, {dir.path("text.orv"), "h", -2},   {longPath, "c", -2},
+      {longPath, "r", -2},                {dir.path("pipe.orv"), "r", -2},   {dir.path(""), "r", -2},
   };
   for (const Case& c : cases) EXPECT_EQ(orvopenfile(c.path, c.mode, nullptr), c.result) << c.path << " " << c.mode;
   EXPECT_EQ(readFile(good), mainHeader(false));  // "c" on an existing file left it alone

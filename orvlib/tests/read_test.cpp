@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace orv;
 using namespace orvtest;
@@ -255,7 +256,10 @@ TEST_F(Read, LinksThatCannotBeReadGiveNothing) {
       linkHeader("other.orv", 1, 1, 5),                        // no such item
       linkHeader(std::string(128, 'n'), 0),                    // a name filling its field
       linkHeader("remote", 128),                               // no remote transport
+      linkHeader("pipe", 0),                                   // not a plain file: never read
+      linkHeader("pipe", 1, 1, 1),
   };
+  ASSERT_EQ(::mkfifo(dir.path("pipe").c_str(), 0600), 0);
   for (const std::string& link : cases) {
     int fd = openFirst({linkItem(link, 10)});
     std::vector<int16_t> out(10);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,17 +45,30 @@ void addItems(const std::string& path, const std::string& replacedHistory) {
   }
 }
 
-// Status of a child that merges the items under a file-size limit: 0 updated, 1 refused.
-int updateInChild(const std::string& path, const std::string& replacedHistory, rlim_t limit) {
+// Status of a child that merges the items under a file-size limit: 0 updated, 1 refused. What the
+// child printed comes back in `output` (through a pipe, which the limit does not touch).
+int updateInChild(const std::string& path, const std::string& replacedHistory, rlim_t limit,
+                  std::string* output = nullptr) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return -1;
+  std::fflush(stdout);
   pid_t pid = ::fork();
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);  // an oversized write then fails with EFBIG instead of killing
+    ::dup2(pipefd[1], 1);
     addItems(path, replacedHistory);
     struct rlimit rl{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
-    std::fclose(stdout);  // the failure messages are not what this test looks at
-    std::_Exit(orvupdate(path) == 1 ? 0 : 1);
+    int result = orvupdate(path);
+    std::fflush(stdout);
+    std::_Exit(result == 1 ? 0 : 1);
   }
+  ::close(pipefd[1]);
+  std::string text;
+  char block[512];
+  for (ssize_t n; (n = ::read(pipefd[0], block, sizeof block)) > 0;) text.append(block, n);
+  ::close(pipefd[0]);
+  if (output) *output = text;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
@@ -68,16 +82,27 @@ std::vector<std::string> filesIn(const std::string& dir) {
 }
 
 TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
+  Item big = item(1, 3, "rec(big)");
+  big.numframes = 600;
+  big.data = std::string(1200, '\5');
+  const std::vector<Item> small = {item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(1.01)")};
   struct Case {
     const char* name;
-    std::string replacedHistory;  // "rec(a)" replaces SP 1: a rewrite; anything else appends
+    std::vector<Item> items;
+    std::string replacedHistory;  // the history of an SP item present: a rewrite; else an append
     bool rewrite;
-  } cases[] = {{"append", "rec(other)", false}, {"rewrite", "rec(a)", true}};
+    size_t messages;  // kinds of failure message that turn up
+  } cases[] = {
+      {"append", small, "rec(other)", false, 2},
+      {"rewrite, blanking SP 1", small, "rec(a)", true, 1},
+      // The rewritten file is smaller than the old one, so some limits cut the backup alone.
+      {"rewrite, dropping SP 3", {small[0], big}, "rec(big)", true, 2},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir("/dev/shm");  // in memory where there is such a place: thousands of runs sync the disk
     const std::string path = dir.path("take.orv");
-    const std::string before = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(1.01)")});
+    const std::string before = orvFile(c.items);
     writeFile(path, before);
     ASSERT_EQ(updateInChild(path, c.replacedHistory, RLIM_INFINITY), 0);
     const std::string after = readFile(path);
@@ -85,17 +110,24 @@ TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
     std::filesystem::remove(dir.path("take.bak"));
 
     int failures = 0;
+    std::set<std::string> seen;  // every kind of failure message turns up at some limit
     const rlim_t top = std::max(before.size(), after.size()) + 1;
     for (rlim_t limit = 0; limit <= top; limit += kStep) {
       writeFile(path, before);
       std::filesystem::remove(dir.path("take.bak"));
-      int status = updateInChild(path, c.replacedHistory, limit);
+      std::string output;
+      int status = updateInChild(path, c.replacedHistory, limit, &output);
       ASSERT_TRUE(status == 0 || status == 1) << "limit " << limit << " status " << status;
       const std::string now = readFile(path);
       if (status == 1) {
         ++failures;
         ASSERT_EQ(now, before) << "limit " << limit;
         ASSERT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"})) << "limit " << limit;
+        const std::set<std::string> messages =
+            c.rewrite ? std::set<std::string>{"", "link('" + path + "','" + dir.path("take.bak") + "') returns error 27\n"}
+                      : std::set<std::string>{"write failed on '" + path + "'\n", "copy failed on '" + path + "'\n"};
+        ASSERT_TRUE(messages.count(output)) << "limit " << limit << ": " << output;
+        seen.insert(output);
       } else {
         ASSERT_EQ(now, after) << "limit " << limit;
         if (c.rewrite) {
@@ -104,6 +136,7 @@ TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
       }
     }
     EXPECT_GT(failures, 100);  // the limit really did cut writes short
+    EXPECT_EQ(seen.size(), c.messages);
   }
 }
 
