@@ -144,8 +144,12 @@ struct DC::Impl {
     const int w = penWidth();
     QPen q(color);
     q.setWidth(w);
-    q.setCapStyle(w > 1 && st.pen.style == PenStyle::Solid ? Qt::RoundCap : Qt::FlatCap);
-    q.setJoinStyle(w > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    // Round ends and joins as wide pens have; at 2 pixels a square end covers the same pixels
+    // and strokes several times faster.
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    if (st.pen.style == PenStyle::Solid && w > 1) cap = w == 2 ? Qt::SquareCap : Qt::RoundCap;
+    q.setCapStyle(cap);
+    q.setJoinStyle(w > 2 ? Qt::RoundJoin : Qt::MiterJoin);
     if (st.pen.style != PenStyle::Solid) {
       QList<qreal> pattern;
       if (st.pen.geometric) {
