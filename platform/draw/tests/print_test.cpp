@@ -119,6 +119,14 @@ TEST(DrawPrinting, SameRoutineReachesAnImageAndAPage) {
   // The margin of 20 mm is 76 pixels on the screen and 236 dots on the page.
   EXPECT_EQ(screen.findText("Vowel spectrum page")->at, (Point{76, 76}));
   EXPECT_EQ(page.findText("Vowel spectrum page")->at, (Point{236, 236}));
+
+  // And on a real PDF page, the turned label included.
+  if (!havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  TempDir dir;
+  ASSERT_TRUE(printPageToPdf(dir.file("same.pdf"), drawPage));
+  const std::string text = pdfText(dir.file("same.pdf"));
+  EXPECT_NE(text.find("Vowel spectrum page"), std::string::npos) << text;
+  EXPECT_NE(text.find("Level"), std::string::npos) << text;
 }
 
 TEST(DrawPrinting, UnwritablePdfFailsAndKeepsTheOldFile) {
