@@ -15,7 +15,7 @@ enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Null };
 // pattern with their width, so dashes of wide pens on a printer stay visible as dashes.
 // Dashed styles stay dashed at any width.
 // Lines of 1-pixel pens leave out their end pixel (moveTo/lineTo, polyline); wider pens draw with
-// round ends and joins.
+// round ends and joins (2-pixel pens with square ends, which cover the same pixels).
 struct Pen {
   PenStyle style = PenStyle::Solid;
   int width = 0;

@@ -34,7 +34,7 @@ class Surface {
   // uncovered part of the area (the bounding rectangle when both dx and dy are non-zero).
   Rect scroll(int dx, int dy, const Rect& area = {});
 
-  // Fills the whole surface (or r) with one colour.
+  // Fills the whole surface with one colour.
   void fill(Color c);
 
   // The pixels, for the window to copy to the screen, for snapshots and the clipboard, and for
