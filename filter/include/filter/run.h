@@ -14,7 +14,7 @@ float filtersample(filtercascade* cascade, double x);
 
 // Filters count samples from input to output (which may be the same array). Each output is the
 // filtered value truncated towards zero and saturated to -32768 .. 32767. Returns the largest
-// absolute truncated output value before saturation, so a result above 32767 tells that the
-// block was clipped.
+// absolute truncated output value before saturation, from which a caller can tell whether the
+// block needed clipping.
 double filterblock(filtercascade* cascade, const std::int16_t* input, std::int16_t* output,
                    int count);
