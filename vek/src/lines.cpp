@@ -104,6 +104,14 @@ void vekwindow(float w, float h, int keep) {
     vekstate.charheight = p.charheight;
     double gx = w / static_cast<double>(p.width - 1);
     double gy = h / static_cast<double>(p.height - 1);
+    if (!(gx > 0) || !(gy > 0) || !std::isfinite(gx) || !std::isfinite(gy)) {
+        // A device without area (a minimised window) or an empty world: draw nothing.
+        vekstate.xscale = vekstate.yscale = 1;
+        vekstate.xoffset = vekstate.yoffset = 0;
+        vekstate.worldwidth = vekstate.worldheight = 0;
+        vekdevclip(0, 0, -1, -1);
+        return;
+    }
     if (keep) {
         if (p.aspect * gx > gy)
             gy = p.aspect * gx;

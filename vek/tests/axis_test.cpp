@@ -4,6 +4,7 @@
 
 #include "recorder.h"
 #include "vek/axis.h"
+#include "vek/build.h"
 #include "vek/lines.h"
 
 namespace {
@@ -44,6 +45,17 @@ TEST(Axis, LinearTicksLabelsAndTitle) {
     const int halfWidth = static_cast<int>(0.03f * 480) / 2 / 2;  // one character, half the size wide
     EXPECT_NEAR(zero.x, 64 - halfWidth, 1);
     EXPECT_NEAR(zero.y, static_cast<int>((0.2 - 1.6 * 0.03 - 0.03) * 480), 1);
+}
+
+TEST(Axis, OlderBuildShortensTicksFurther) {
+    textDevice();
+    vekusebuild(vekbuild::older);
+    vekaxis(5, 0, 10, nullptr, nullptr, kBelow, 0.1f, 0.2f, 0.8f, 0.2f, 0.03f, 0.07f);
+    vekusebuild(vekbuild::current);
+    vekflush();
+    EXPECT_TRUE(hasSegment(64, 96, 64, 81));   // full length
+    EXPECT_TRUE(hasSegment(512, 96, 512, 85)); // 0.7: 96 - 10.08
+    EXPECT_TRUE(hasSegment(153, 96, 153, 90)); // 0.4: 96 - 5.76
 }
 
 TEST(Axis, SiPrefixesPerLabelOnALogarithmicAxis) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "recorder.h"
 #include "vek/lines.h"
 
@@ -122,6 +124,26 @@ TEST(World, ClipStackRestoresAndReportsEmpty) {
     EXPECT_EQ(vekstate.clipy1, 4);
     EXPECT_EQ(vekpopclip(), -1);
     EXPECT_EQ(vekstate.clipx0, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(World, DeviceWithoutAreaDrawsNothing) {
+    for (int size : {1, 0}) {
+        Recorder::use(size, size);
+        EXPECT_TRUE(std::isfinite(vekstate.xscale));
+        vekline(5, 0, 0, 1, 1);
+        vekdevline(5, 0, 0, 0, 0);
+        vekflush();
+        EXPECT_TRUE(rec.polylines.empty());
+    }
+    Recorder::use();
+    vekwindow(0, 1, 1);  // an empty world on a proper device
+    vekline(5, 0, 0, 1, 1);
+    vekflush();
+    EXPECT_TRUE(rec.polylines.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "recorder.h"
+#include "vek/build.h"
 #include "vek/lines.h"
 #include "vek/text.h"
 
@@ -170,6 +171,31 @@ TEST(DeviceText, WorldPositionAndStringWidth) {
     EXPECT_EQ(rec.texts[0].y, 240);
     EXPECT_FLOAT_EQ(vekstrwidth("hi"), 16.0f / 640);
     EXPECT_FLOAT_EQ(vekcharheight(), 12.0f / 480);
+}
+
+}  // namespace
+
+namespace {
+
+// The workbench's build measures the advance projected on the x axis and fits in one step.
+struct OlderBuild {
+    OlderBuild() { vekusebuild(vekbuild::older); }
+    ~OlderBuild() { vekusebuild(vekbuild::current); }
+};
+
+TEST(VectorText, OlderBuildProjectsWidthsAndFitsOnce) {
+    unitWorld();
+    OlderBuild older;
+    EXPECT_NEAR(vekfontwidth("M", 21, 60, 1), 12, 1e-4);
+    // "MMMM" is 96 wide: fitted into 48 at size 21 it is drawn once at size 10.5, centred on 48.
+    vekfontfit(5, 300, 200, 48, 21, 0, "MMMM", 1);
+    const auto fitted = rec.polylines;
+    rec.clear();
+    vekfonttext(5, 300 - 24, 200, "MMMM", 10.5f, 0, 1);
+    vekflush();
+    ASSERT_FALSE(fitted.empty());
+    ASSERT_EQ(fitted.size(), rec.polylines.size());
+    for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
 }
 
 }  // namespace
