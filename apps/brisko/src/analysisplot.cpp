@@ -6,6 +6,7 @@
 
 #include "signalmath/erbrate.h"
 #include "signalmath/hsvtorgb.h"
+#include "tracepoints.h"
 
 namespace brisko {
 
@@ -28,7 +29,7 @@ int levelY(double top, double value, int height, int dbRange) {
 
 }  // namespace
 
-AnalysisPlot::AnalysisPlot() : points_(kMaxFftSize / 2) {}
+AnalysisPlot::AnalysisPlot() : points_(kMaxFftSize / 2) { thinned_.reserve(kMaxFftSize / 2); }
 
 void AnalysisPlot::erase(DC& dc, int width, int height, const Settings& s) {
   dc.fillRect(platform::Rect{0, 0, width, height}, platform::rgb(0, 0, 0));
@@ -91,7 +92,8 @@ void AnalysisPlot::drawLine(DC& dc, int width, int height, const Analysis& a, co
     points_[k] = Point{static_cast<int>(static_cast<long long>(k) * width / half),
                        levelY(a.peakValue(), S[k], height, s.DBRange)};
   pointCount_ = half;
-  dc.polyline(std::span<const Point>(points_.data(), half));
+  thinPerColumn(std::span<const Point>(points_.data(), half), thinned_);
+  dc.polyline(thinned_);
 }
 
 void AnalysisPlot::drawBars(DC& dc, int width, int height, const Analysis& a, const Settings& s) {

@@ -42,6 +42,7 @@ class AnalysisPlot {
   void moveMarker(platform::DC& dc, int width, const Analysis& a, const Settings& s, int mouseX);
 
   std::vector<platform::Point> points_;  // P: one per bin of the line trace
+  std::vector<platform::Point> thinned_;  // what is drawn of P
   int pointCount_ = 0;
   int markerX_ = -1;
   int markerY_ = -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysisplot.h"
+#include "tracepoints.h"
 
 namespace brisko {
 
@@ -17,7 +18,7 @@ void horizontal(DC& dc, int y, int width) {
 }
 }  // namespace
 
-WavePlot::WavePlot() : points_(kMaxFftSize / 2) {}
+WavePlot::WavePlot() : points_(kMaxFftSize / 2) { thinned_.reserve(kMaxFftSize / 2); }
 
 void WavePlot::erase(DC& dc, int width, int height, const Settings& s) {
   const int n = s.FFTSize / 2;
@@ -66,7 +67,8 @@ void WavePlot::trace(DC& dc, const std::int16_t* samples, int n, int width, int 
   for (int j = 0; j < n; ++j)
     points_[j] = platform::Point{static_cast<int>(static_cast<long long>(j) * width / n),
                                  centre - (samples[j] * amplitude) / 32767};
-  dc.polyline(std::span<const platform::Point>(points_.data(), n));
+  thinPerColumn(std::span<const platform::Point>(points_.data(), n), thinned_);
+  dc.polyline(thinned_);
 }
 
 WaveMeasure WavePlot::draw(DC& dc, int width, int height, const std::int16_t* left, const std::int16_t* right,

@@ -30,6 +30,7 @@ class WavePlot {
   void trace(platform::DC& dc, const std::int16_t* samples, int n, int width, int centre, int amplitude);
 
   std::vector<platform::Point> points_;
+  std::vector<platform::Point> thinned_;  // what is drawn of the points
 };
 
 }  // namespace brisko

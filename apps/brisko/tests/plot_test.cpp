@@ -7,6 +7,7 @@
 #include "signalmath/erbrate.h"
 #include "signalmath/hsvtorgb.h"
 #include "signals.h"
+#include "tracepoints.h"
 #include "waveplot.h"
 
 namespace brisko {
@@ -151,6 +152,34 @@ TEST(BriskoWavePlot, TracesStartAtTheTriggerAndTwoChannelsGetASeparator) {
   bool rightTrace = false;
   for (const auto& line : both.lines()) rightTrace |= line.from == platform::Point{0, 150 - (-3000 * 48) / 32767};
   EXPECT_TRUE(rightTrace);
+}
+
+}  // namespace
+}  // namespace brisko
+
+namespace brisko {
+namespace {
+
+TEST(BriskoTracePoints, ThinnedTraceDrawsTheSamePixels) {
+  for (int width : {1, 2}) {
+    std::vector<platform::Point> points(8192);
+    std::srand(7);
+    int y = 100;
+    for (int k = 0; k < 8192; ++k) {
+      y = std::clamp(y + std::rand() % 21 - 10, 0, 199);
+      points[k] = platform::Point{k * 300 / 8192, y};
+    }
+    std::vector<platform::Point> thinned;
+    thinPerColumn(points, thinned);
+    EXPECT_LT(thinned.size(), 4u * 300);
+    EXPECT_EQ(thinned.front(), points.front());
+    EXPECT_EQ(thinned.back(), points.back());
+    RecordingDC full(300, 200), thin(300, 200);
+    for (RecordingDC* dc : {&full, &thin}) dc->selectPen(platform::solidPen(width, platform::rgb(64, 255, 64)));
+    full.polyline(points);
+    thin.polyline(thinned);
+    EXPECT_EQ(full.picture(), thin.picture()) << "pen width " << width;
+  }
 }
 
 }  // namespace
