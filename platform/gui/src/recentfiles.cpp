@@ -37,7 +37,7 @@ void RecentFileList::read(const Profile& profile)
 
 void RecentFileList::write(Profile& profile) const
 {
-    if (profile.isNull())
+    if (profile.isNull() || size_ <= 0)
         return;
     profile.remove(kSection);
     for (int i = 0; i < paths_.size(); ++i)

@@ -53,7 +53,7 @@ public:
 
 // The recent-file list: up to `size` paths, newest first, no duplicates. Kept in the profile
 // section "Recent File List" as "File1" .. "File4" (read by loadStdProfileSettings, written when
-// the program ends).
+// the program ends). A program that never loads it keeps no list (size 0).
 class RecentFileList {
 public:
     explicit RecentFileList(int size = 4) : size_(size) {}
@@ -142,7 +142,7 @@ private:
     QString company_;
     QStringList arguments_;
     Profile profile_;
-    RecentFileList recentFiles_;
+    RecentFileList recentFiles_{0};
     DocumentTemplate template_;
     std::unique_ptr<Document> document_;
     std::unique_ptr<MainFrame> frame_;
