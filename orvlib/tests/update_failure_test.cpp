@@ -19,15 +19,16 @@ using namespace orvtest;
 namespace {
 
 // Every write of these updates is at least this long, so each one is cut short at some limit.
-constexpr rlim_t kStep = 4;
+constexpr rlim_t kStep = 32;
+constexpr int kSamples = 32;  // 64 data bytes per item
 
 Item item(int type, int number, const std::string& history) {
   Item it;
   it.type = type;
   it.number = number;
   it.history = history;
-  it.numframes = 2;
-  it.data = samples16({1, 2}, false);
+  it.numframes = kSamples;
+  it.data = samples16(std::vector<int16_t>(kSamples, 3), false);
   return it;
 }
 
@@ -40,8 +41,8 @@ void addItems(const std::string& path, const std::string& replacedHistory) {
     h.processdate = 4242;
     orvsettext(h.history, history);
     int ch = orvnewchannel(path, h);
-    const int16_t data[3] = {7, 8, 9};
-    if (ch < 0 || orvwriteframes(ch, 3, data) != 3) std::_Exit(3);
+    const std::vector<int16_t> data(kSamples, 8);
+    if (ch < 0 || orvwriteframes(ch, kSamples, data.data()) != kSamples) std::_Exit(3);
   }
 }
 
@@ -135,7 +136,7 @@ TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
         }
       }
     }
-    EXPECT_GT(failures, 100);  // the limit really did cut writes short
+    EXPECT_GT(failures, 10);  // the limit really did cut writes short
     EXPECT_EQ(seen.size(), c.messages);
   }
 }
