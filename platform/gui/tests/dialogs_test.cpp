@@ -7,7 +7,12 @@
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -254,5 +259,54 @@ TEST(Desktop, ClipboardHoldsTextCsvAndImages)
     ASSERT_EQ(back.size(), image.size());
     EXPECT_EQ(back.pixelColor(2, 1), QColor(10, 200, 30));
 }
+
+}  // namespace
+
+namespace {
+
+struct ShownBoxCase {
+    unsigned flags;
+    QMessageBox::Icon icon;
+    int buttonCount;
+    int pressed;  // the button clicked, or 0 for Esc
+    int expected;
+};
+
+class ShownBox : public ::testing::TestWithParam<ShownBoxCase> {};
+
+TEST_P(ShownBox, ShowsTheIconAndButtonsAndReturnsThePressedOne)
+{
+    const ShownBoxCase c = GetParam();
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = -1;
+    // Answer the box from inside its own event loop, as a user would.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        buttons = int(box->buttons().size());
+        if (c.pressed == 0) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &esc);
+            return;
+        }
+        const QMessageBox::StandardButton which = c.pressed == IdYes  ? QMessageBox::Yes
+                                                  : c.pressed == IdNo ? QMessageBox::No
+                                                                      : QMessageBox::Ok;
+        box->button(which)->click();
+    });
+    EXPECT_EQ(messageBox(QStringLiteral("Save changes?"), QStringLiteral("test"), c.flags), c.expected);
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(buttons, c.buttonCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageBox, ShownBox,
+    ::testing::Values(ShownBoxCase{mb::YesNoCancel | mb::IconExclamation, QMessageBox::Warning, 3, IdNo, IdNo},
+                      ShownBoxCase{mb::YesNoCancel | mb::IconExclamation, QMessageBox::Warning, 3, 0, IdCancel},
+                      ShownBoxCase{mb::YesNo | mb::IconQuestion, QMessageBox::Question, 2, 0, IdNo},
+                      ShownBoxCase{mb::Ok | mb::IconInformation, QMessageBox::Information, 1, 0, IdOk},
+                      ShownBoxCase{mb::Ok | mb::IconStop, QMessageBox::Critical, 1, IdOk, IdOk},
+                      ShownBoxCase{mb::Ok, QMessageBox::NoIcon, 1, IdOk, IdOk}));
 
 }  // namespace

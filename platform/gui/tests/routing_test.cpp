@@ -312,3 +312,44 @@ TEST(Shell, ToolbarButtonsCanBeDrawnOrReplacedByAWidget)
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the event loop busy with posted events, as a stream of sound completions does.
+class Busy : public QObject {
+public:
+    bool running = true;
+    int handled = 0;
+
+protected:
+    void customEvent(QEvent*) override
+    {
+        ++handled;
+        if (running)
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+};
+
+TEST(Shell, PaneTextsFollowWhileTheLoopIsKeptBusy)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kPane = 59143;
+    int value = 0;
+    app.frame()->setStatusPanes({{kPane, QStringLiteral("999.99")}});
+    app.frame()->update(kPane, [&](CommandUpdate& u) {
+        u.enable();
+        u.setText(QString::number(value));
+    });
+    app.frame()->show();
+    Busy busy;
+    QCoreApplication::postEvent(&busy, new QEvent(QEvent::User));
+    value = 42;
+    const bool followed = spinUntil([&] { return app.frame()->paneText(1) == QStringLiteral("42"); });
+    busy.running = false;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(followed);
+    EXPECT_GT(busy.handled, 1);
+}
+
+}  // namespace
