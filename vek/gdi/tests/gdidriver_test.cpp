@@ -184,6 +184,31 @@ TEST(GdiDriver, GreyColumnsOnScreenAndPaper) {
     EXPECT_EQ(pixel(page, left + 2, top + 6), rgb(255, 255, 255));
 }
 
+TEST(GdiDriver, OlderBuildConventions) {
+    vekusebuild(vekbuild::older);
+    QImage page = whiteImage(400, 400);
+    page.setDotsPerMeterX(23622);
+    page.setDotsPerMeterY(23622);
+    {
+        platform::DC dc(page, true);
+        vekgdiinit(dc, 0, 0, 399, 399, 1);
+        EXPECT_EQ(vekstate.params.greylevels, 16);
+        EXPECT_EQ(vekstate.params.cellwidth, 8);  // 24 / 3, not held to 6
+        vekgdiclose();
+    }
+    QImage img = whiteImage(100, 100);
+    {
+        platform::DC dc(img);
+        vekgdiinit(dc, 0, 0, 99, 99, 0);
+        vekdevline(15, 10, 10, 30, 10);
+        vekflush();
+        vekgdiclose();
+    }
+    vekusebuild(vekbuild::current);
+    EXPECT_EQ(pixel(img, 10, 88), rgb(0, 0, 0));        // one row higher: y1 - 1 - y
+    EXPECT_EQ(pixel(img, 30, 88), rgb(255, 255, 255));  // and no end pixel
+}
+
 // The figure both tests look at: a graph with axes, a title in the device font and an image.
 void drawFigure() {
     vekfont("");
