@@ -1,5 +1,6 @@
 #include "orvfixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -104,6 +105,13 @@ std::string linkHeader(const std::string& filename, int32_t filetype, int32_t da
   b.text(filename, 128).text("", 128).i32(filetype).i32(datatype).i32(subtype).i32(offset).i32(multiplex);
   b.i32(linkdate).i32(swab).i32(dcoffset).i32(shift).text("", 216).raw(kNative);
   return b.data;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

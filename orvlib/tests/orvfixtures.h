@@ -76,6 +76,9 @@ std::string linkHeader(const std::string& filename, int32_t filetype, int32_t da
                        int32_t offset = 0, int32_t multiplex = 0, int32_t linkdate = 0, int32_t swab = 0,
                        int32_t dcoffset = 0, int32_t shift = 0);
 
+// Names of the files in a directory, sorted.
+std::vector<std::string> filesIn(const std::string& dir);
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 int32_t le32(const std::string& bytes, size_t offset);

@@ -75,13 +75,6 @@ int updateInChild(const std::string& path, const std::string& replacedHistory, r
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
   Item big = item(1, 3, "rec(big)");
   big.numframes = 600;

@@ -50,13 +50,6 @@ Item blankItem(int type, int number, const std::string& history) {
   return it;
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class Update : public ::testing::Test {
  protected:
   ScratchDir dir;
