@@ -10,6 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -308,5 +311,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownBoxCase{mb::Ok | mb::IconInformation, QMessageBox::Information, 1, 0, IdOk},
                       ShownBoxCase{mb::Ok | mb::IconStop, QMessageBox::Critical, 1, IdOk, IdOk},
                       ShownBoxCase{mb::Ok, QMessageBox::NoIcon, 1, IdOk, IdOk}));
+
+}  // namespace
+
+namespace {
+
+TEST(Dialogs, RealSaveDialogAddsTheExtensionAndKeepsTheWorkingDirectory)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(QStringLiteral("stats"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Text (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.defaultExt = QStringLiteral("txt");
+    const auto chosen = getSaveFileName(request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("stats.txt")));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Text (*.txt)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(QDir::currentPath(), before);
+    EXPECT_FALSE(QFile::exists(*chosen)) << "choosing a name writes nothing";
+}
+
+TEST(Dialogs, DefaultReaderRefusesAFileThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    Document doc;
+    MessageBoxCapture boxes;
+    EXPECT_FALSE(doc.onOpenDocument(dir.filePath(QStringLiteral("missing.wav"))));
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Failed to open document."));
+    const QString present = dir.filePath(QStringLiteral("here.wav"));
+    QFile(present).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(doc.onOpenDocument(present));
+}
 
 }  // namespace
