@@ -134,8 +134,12 @@ int orvfinditem(int fd, int type, const std::string& match, item_header* item) {
     position += ORV_HEADER_SIZE + static_cast<int64_t>(h.length);
   }
   if (taken < 0) {
-    rec->item = item_header{};
-    if (last < 0 || !detail::readitemheader(rec->osfd, last, h)) return 0;
+    if (last < 0 || !detail::readitemheader(rec->osfd, last, h)) {
+      // Nothing selected: back to before the first item, so that stepping starts afresh.
+      rec->item = item_header{};
+      rec->datastart = rec->currpos = ORV_HEADER_SIZE;
+      return 0;
+    }
     taken = last;
   }
   rec->item = h;

@@ -110,6 +110,9 @@ TEST_F(Search, SelectItemsBySpecification) {
   EXPECT_EQ(orvfinditem(fd, 1, "-1", &item), 1);
   EXPECT_EQ(item.subtype, 1);
   EXPECT_EQ(orvfinditem(fd, 5, "%x", &item), 0);  // malformed pattern: no match
+  EXPECT_EQ(orvreadframes(fd, 0, 1, &item), 0);     // nothing is current after a failed search
+  ASSERT_EQ(orvnextitem(fd, &item), 1);
+  EXPECT_EQ(item.subtype, 1);
   EXPECT_EQ(orvfinditem(99, 1, "0", &item), 0);
 }
 
