@@ -82,7 +82,8 @@ bool CMainFrame::onCreate() {
       {kCmdFastForward, "Fast Forward", {}},
   });
   setStatusPanes({{kPaneReplayTime, "999.99"}});
-  restorePlacement(CcuevaneApp::get()->profile(), kPosition);
+  // Without a stored rectangle the window opens at a size like the one a desktop would choose.
+  if (!restorePlacement(CcuevaneApp::get()->profile(), kPosition)) resize(640, 480);
   return true;
 }
 
