@@ -11,7 +11,7 @@ using namespace orvtest;
 
 namespace {
 
-class Files : public ::testing::Test {
+class OrvFiles : public ::testing::Test {
  protected:
   ScratchDir dir;
   void TearDown() override {
@@ -20,7 +20,7 @@ class Files : public ::testing::Test {
   }
 };
 
-TEST_F(Files, OpenFailureResults) {
+TEST_F(OrvFiles, OpenFailureResults) {
   const std::string good = dir.path("good.orv");
   writeFile(good, mainHeader(false));
   writeFile(dir.path("short.orv"), mainHeader(false).substr(0, 511));
@@ -49,7 +49,7 @@ TEST_F(Files, OpenFailureResults) {
   EXPECT_GE(orvopenfile(dir.path("readonly.orv"), "r", nullptr), 3);
 }
 
-TEST_F(Files, CloseFailureResults) {
+TEST_F(OrvFiles, CloseFailureResults) {
   EXPECT_EQ(orvclosefile(256), -1);
   EXPECT_EQ(orvclosefile(-1), -1);
   EXPECT_EQ(orvclosefile(5), -1);
@@ -60,7 +60,7 @@ TEST_F(Files, CloseFailureResults) {
 }
 
 // Descriptors are the library's own slots, so the limits count ORV files, not OS handles.
-TEST_F(Files, DescriptorLimitsOfBothBuilds) {
+TEST_F(OrvFiles, DescriptorLimitsOfBothBuilds) {
   const std::string path = dir.path("a.orv");
   writeFile(path, mainHeader(false));
   for (auto [config, expected] : {std::pair{orvconfig{}, 253}, std::pair{orvconfig::tarvix(), 36}}) {
@@ -75,7 +75,7 @@ TEST_F(Files, DescriptorLimitsOfBothBuilds) {
   }
 }
 
-TEST_F(Files, CreateWritesTheDefaultHeaderAndIssuesIds) {
+TEST_F(OrvFiles, CreateWritesTheDefaultHeaderAndIssuesIds) {
   ASSERT_EQ(orvopenfile(dir.path("one.orv"), "c", nullptr), 0);
   main_header mine = orvdefaultheader();
   orvsettext(mine.speaker, "bo");
@@ -97,7 +97,7 @@ TEST_F(Files, CreateWritesTheDefaultHeaderAndIssuesIds) {
   EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
-TEST_F(Files, DatabaseIdCounterFile) {
+TEST_F(OrvFiles, DatabaseIdCounterFile) {
   struct Case {
     std::string before;  // empty: no file
     std::string site;
@@ -125,7 +125,7 @@ TEST_F(Files, DatabaseIdCounterFile) {
   EXPECT_EQ(orvgettext(id.site), "ORV");
 }
 
-TEST_F(Files, HeaderRewrite) {
+TEST_F(OrvFiles, HeaderRewrite) {
   const std::string path = dir.path("h.orv");
   Item sp;
   sp.numframes = 1;
@@ -150,7 +150,7 @@ TEST_F(Files, HeaderRewrite) {
 
 // A big-endian header read with "r" holds native values; written back with "h" it is marked native,
 // so it is not converted (and shifted by 28800 s) a second time.
-TEST_F(Files, HeaderRewriteOfBigEndianFileStaysConsistent) {
+TEST_F(OrvFiles, HeaderRewriteOfBigEndianFileStaysConsistent) {
   const std::string path = dir.path("big.orv");
   writeFile(path, mainHeader(true, 1000));
   main_header hdr;
@@ -163,7 +163,7 @@ TEST_F(Files, HeaderRewriteOfBigEndianFileStaysConsistent) {
   EXPECT_EQ(again.fid.num, 77);
 }
 
-TEST_F(Files, BaseDirectoryLookupOrder) {
+TEST_F(OrvFiles, BaseDirectoryLookupOrder) {
   struct Case {
     std::string keys;  // machine-key file text; empty: no file
     const char* env;   // ORVBASE, null: unset
@@ -191,7 +191,7 @@ TEST_F(Files, BaseDirectoryLookupOrder) {
   }
 }
 
-TEST_F(Files, NewHeaderSetsOnlyTheGivenFields) {
+TEST_F(OrvFiles, NewHeaderSetsOnlyTheGivenFields) {
   item_header item;
   std::memset(&item, 0x5a, sizeof item);
   orvnewheader(item, 5, -1, 1, -1, 0.0001, 0, 0, 0, 0);
@@ -205,7 +205,7 @@ TEST_F(Files, NewHeaderSetsOnlyTheGivenFields) {
   EXPECT_NEAR(item.processdate, std::time(nullptr), 5);
 }
 
-TEST_F(Files, FatalErrorReportsRemovesChannelsAndExits) {
+TEST_F(OrvFiles, FatalErrorReportsRemovesChannelsAndExits) {
   const std::string path = dir.path("f.orv");
   writeFile(path, mainHeader(false));
   item_header item;

@@ -11,7 +11,7 @@ using namespace orvtest;
 
 namespace {
 
-class Format : public ::testing::Test {
+class OrvFormat : public ::testing::Test {
  protected:
   ScratchDir dir;
   void TearDown() override {
@@ -19,7 +19,7 @@ class Format : public ::testing::Test {
   }
 };
 
-TEST_F(Format, CreatedFileAndAppendedItemAreLittleEndianAtTheirOffsets) {
+TEST_F(OrvFormat, CreatedFileAndAppendedItemAreLittleEndianAtTheirOffsets) {
   const std::string path = dir.path("new.orv");
   main_header hdr = orvdefaultheader();
   ASSERT_TRUE(orvsettext(hdr.speaker, "anna"));
@@ -57,7 +57,7 @@ TEST_F(Format, CreatedFileAndAppendedItemAreLittleEndianAtTheirOffsets) {
   EXPECT_EQ(b.substr(1024), samples16({1, -2, 300, -32768}, false));
 }
 
-TEST_F(Format, BigEndianHeadersAreConvertedAndGain28800Seconds) {
+TEST_F(OrvFormat, BigEndianHeadersAreConvertedAndGain28800Seconds) {
   Item sp;
   sp.type = 1;
   sp.number = 7;
@@ -100,7 +100,7 @@ TEST_F(Format, BigEndianHeadersAreConvertedAndGain28800Seconds) {
 }
 
 // The machine word decides separately whether headers and data are converted.
-TEST_F(Format, MachineWordPatternsDecideHeaderAndDataConversion) {
+TEST_F(OrvFormat, MachineWordPatternsDecideHeaderAndDataConversion) {
   struct Case {
     std::string machine;
     bool bigHeader;
@@ -135,7 +135,7 @@ TEST_F(Format, MachineWordPatternsDecideHeaderAndDataConversion) {
   }
 }
 
-TEST_F(Format, ItemReferenceTexts) {
+TEST_F(OrvFormat, ItemReferenceTexts) {
   struct {
     int type, number;
     const char* text;
@@ -143,7 +143,7 @@ TEST_F(Format, ItemReferenceTexts) {
   for (auto& c : cases) EXPECT_EQ(orvitemref(c.type, c.number), c.text);
 }
 
-TEST_F(Format, BigEndianRecordFixedPartsConvertFieldByField) {
+TEST_F(OrvFormat, BigEndianRecordFixedPartsConvertFieldByField) {
   // LP: text stays, then four words. GE: int16 fields, then floats. XM: doubles, then words.
   Bytes lp{true, {}};
   lp.text("ph", 8).i32(1).i32(2).i32(3).i32(4);
@@ -174,7 +174,7 @@ TEST_F(Format, BigEndianRecordFixedPartsConvertFieldByField) {
   EXPECT_EQ(le32(xmBytes, 24), 9);
 }
 
-TEST_F(Format, TextFieldsAreBoundedBothWays) {
+TEST_F(OrvFormat, TextFieldsAreBoundedBothWays) {
   item_header item{};
   EXPECT_TRUE(orvsettext(item.comment, std::string(19, 'c')));
   EXPECT_FALSE(orvsettext(item.comment, std::string(20, 'x')));  // no room for the NUL: refused
@@ -183,7 +183,7 @@ TEST_F(Format, TextFieldsAreBoundedBothWays) {
   EXPECT_EQ(orvgettext(item.history).size(), 256u);
 }
 
-TEST_F(Format, MainHeaderAloneHoldsNoItems) {
+TEST_F(OrvFormat, MainHeaderAloneHoldsNoItems) {
   const std::string path = dir.path("empty.orv");
   writeFile(path, mainHeader(false));
   int fd = orvopenfile(path, "r", nullptr);

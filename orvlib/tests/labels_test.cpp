@@ -42,7 +42,7 @@ void setTimes(const std::string& path, long mtime) {
   ::utime(path.c_str(), &t);
 }
 
-class Labels : public ::testing::Test {
+class OrvLabels : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::string file = dir.path("labels");
@@ -57,7 +57,7 @@ class Labels : public ::testing::Test {
   }
 };
 
-TEST_F(Labels, LookupInOneFile) {
+TEST_F(OrvLabels, LookupInOneFile) {
   struct Case {
     const char* label;
     std::optional<std::string> result;
@@ -73,7 +73,7 @@ TEST_F(Labels, LookupInOneFile) {
   EXPECT_EQ(lab_match(dir.path("absent"), "SPaa"), std::nullopt);
 }
 
-TEST_F(Labels, FilesTouchedAfterTheirIndexAreOutOfDate) {
+TEST_F(OrvLabels, FilesTouchedAfterTheirIndexAreOutOfDate) {
   setTimes(file, kBuilt + 5);
   EXPECT_EQ(lab_match(file, "SPaa"), "p1" + ESC);
   setTimes(file, kBuilt + 6);
@@ -83,7 +83,7 @@ TEST_F(Labels, FilesTouchedAfterTheirIndexAreOutOfDate) {
             "lab_match: out of date labels file '" + file + "'\nfile=1700000006 time=1700000005\n");
 }
 
-TEST_F(Labels, BadFilesAreRefusedWithAMessage) {
+TEST_F(OrvLabels, BadFilesAreRefusedWithAMessage) {
   const std::string good = labelsFile({{"SPaa", "p1"}});
   std::string shortLines = good;
   shortLines.replace(shortLines.find("      69SPaa"), 24, "   69\n" + std::string(18, '#'));
@@ -106,7 +106,7 @@ TEST_F(Labels, BadFilesAreRefusedWithAMessage) {
   }
 }
 
-TEST_F(Labels, EnvironmentListsSeveralFiles) {
+TEST_F(OrvLabels, EnvironmentListsSeveralFiles) {
   const std::string second = dir.path("labels2");
   writeFile(second, labelsFile({{"SPvowel", "more(v=o)"}}));
   setTimes(second, kBuilt);
@@ -117,7 +117,7 @@ TEST_F(Labels, EnvironmentListsSeveralFiles) {
   unsetenv("ORVLABEL");
 }
 
-TEST_F(Labels, ResultsAreCutAt999Characters) {
+TEST_F(OrvLabels, ResultsAreCutAt999Characters) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (int i = 0; i < 6; ++i) entries.emplace_back("SPbig", std::string(200, static_cast<char>('a' + i)));
   writeFile(file, labelsFile(entries));
@@ -128,7 +128,7 @@ TEST_F(Labels, ResultsAreCutAt999Characters) {
   EXPECT_EQ(found->substr(0, 201), std::string(200, 'a') + ESC);
 }
 
-TEST_F(Labels, SpecificationsNameLabelsUnderTheBaseDirectory) {
+TEST_F(OrvLabels, SpecificationsNameLabelsUnderTheBaseDirectory) {
   std::filesystem::create_directories(dir.path("data"));
   std::filesystem::rename(file, dir.path("data/labels"));
   setTimes(dir.path("data/labels"), kBuilt);

@@ -40,7 +40,7 @@ Item linkItem(const std::string& link, int numframes) {
   return it;
 }
 
-class Read : public ::testing::Test {
+class OrvRead : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::string path = dir.path("r.orv");
@@ -63,7 +63,7 @@ class Read : public ::testing::Test {
   }
 };
 
-TEST_F(Read, SmallReadsAreServedFromTheCache) {
+TEST_F(OrvRead, SmallReadsAreServedFromTheCache) {
   int fd = openFirst({speech(ramp(1000))});
   EXPECT_EQ(read16(fd, 0, 10, 10), ramp(10));
   EXPECT_EQ(orvrecord(fd)->start, 0);
@@ -80,7 +80,7 @@ TEST_F(Read, SmallReadsAreServedFromTheCache) {
   EXPECT_EQ(orvrecord(fd)->numf, 256);
 }
 
-TEST_F(Read, FrameBounds) {
+TEST_F(OrvRead, FrameBounds) {
   int fd = openFirst({speech(ramp(100))});
   struct Case {
     int first, count, result;
@@ -93,14 +93,14 @@ TEST_F(Read, FrameBounds) {
   EXPECT_EQ(orvreadframes(200, 0, 1, nullptr), 0);
 }
 
-TEST_F(Read, BigEndianSpeechReadsAsNativeSamples) {
+TEST_F(OrvRead, BigEndianSpeechReadsAsNativeSamples) {
   std::vector<int16_t> values = {0, 1, -1, 12345, -32768, 32767};
   int fd = openFirst({speech(values, true)}, true);
   EXPECT_EQ(read16(fd, 0, 6, 6), values);
   EXPECT_EQ(read16(fd, 2, 2, 2), std::vector<int16_t>({-1, 12345}));  // through the cache
 }
 
-TEST_F(Read, AnnotationsAreReadInSequence) {
+TEST_F(OrvRead, AnnotationsAreReadInSequence) {
   Item an;
   an.type = 5;
   an.datasize = 1;
@@ -126,7 +126,7 @@ TEST_F(Read, AnnotationsAreReadInSequence) {
 
 // Record lengths come from the file: a length byte too small for its fixed part, or texts longer
 // than the header's length promised, end the read instead of overrunning the buffer.
-TEST_F(Read, MalformedAnnotationsFailWithoutOverrun) {
+TEST_F(OrvRead, MalformedAnnotationsFailWithoutOverrun) {
   struct Case {
     std::string data;
     int32_t length;
@@ -154,7 +154,7 @@ TEST_F(Read, MalformedAnnotationsFailWithoutOverrun) {
   }
 }
 
-TEST_F(Read, FixedRecordsInBothByteOrders) {
+TEST_F(OrvRead, FixedRecordsInBothByteOrders) {
   for (bool big : {false, true}) {
     Item di;
     di.type = 9;  // DI: posn, size, then values
@@ -177,7 +177,7 @@ TEST_F(Read, FixedRecordsInBothByteOrders) {
   }
 }
 
-TEST_F(Read, BufferShapes) {
+TEST_F(OrvRead, BufferShapes) {
   item_header sp;
   orvnewheader(sp, 1, 0, 2, 1, 0.0001, 0, 0, 0, 0);
   EXPECT_EQ(orvbuffersize(sp, 100), 200u);
@@ -203,7 +203,7 @@ TEST_F(Read, BufferShapes) {
   EXPECT_EQ(orvbuffersize(bad, 0x7fffffff), 0u);  // does not fit: refused, not wrapped
 }
 
-TEST_F(Read, RawLinksConvertTheirSamples) {
+TEST_F(OrvRead, RawLinksConvertTheirSamples) {
   // Stereo 16-bit: left i, right 1000 + i.
   std::vector<int16_t> stereo;
   for (int i = 0; i < 600; ++i) {
@@ -238,7 +238,7 @@ TEST_F(Read, RawLinksConvertTheirSamples) {
   }
 }
 
-TEST_F(Read, LinksThatCannotBeReadGiveNothing) {
+TEST_F(OrvRead, LinksThatCannotBeReadGiveNothing) {
   writeFile(dir.path("mono.raw"), samples16(ramp(100), false));
   Item tx;
   tx.type = 3;
@@ -269,7 +269,7 @@ TEST_F(Read, LinksThatCannotBeReadGiveNothing) {
   }
 }
 
-TEST_F(Read, DataFileLinksAndTheirStalenessWarning) {
+TEST_F(OrvRead, DataFileLinksAndTheirStalenessWarning) {
   Item target = speech(ramp(50, 7));
   target.processdate = 2000;
   writeFile(dir.path("src.orv"), orvFile({target}));

@@ -9,7 +9,7 @@ using namespace orvtest;
 
 namespace {
 
-class Search : public ::testing::Test {
+class OrvSearch : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::string path = dir.path("sel.orv");
@@ -37,7 +37,7 @@ class Search : public ::testing::Test {
   }
 };
 
-TEST_F(Search, ParseSpecifications) {
+TEST_F(OrvSearch, ParseSpecifications) {
   struct Case {
     const char* spec;
     int result, type;
@@ -75,7 +75,7 @@ TEST_F(Search, ParseSpecifications) {
   }
 }
 
-TEST_F(Search, SelectItemsBySpecification) {
+TEST_F(OrvSearch, SelectItemsBySpecification) {
   writeFixture();
   struct Case {
     const char* spec;
@@ -116,7 +116,7 @@ TEST_F(Search, SelectItemsBySpecification) {
   EXPECT_EQ(orvfinditem(99, 1, "0", &item), 0);
 }
 
-TEST_F(Search, StepThroughItems) {
+TEST_F(OrvSearch, StepThroughItems) {
   writeFixture();
   int fd = orvopenfile(path, "r", nullptr);
   std::vector<std::pair<int, int>> seen;
@@ -132,7 +132,7 @@ TEST_F(Search, StepThroughItems) {
   EXPECT_EQ(item.datatype, -5);
 }
 
-TEST_F(Search, NegativeItemLengthIsFatalWhenSteppingAndFinding) {
+TEST_F(OrvSearch, NegativeItemLengthIsFatalWhenSteppingAndFinding) {
   Item bad;
   bad.length = -512;
   writeFile(path, orvFile({bad}));
@@ -142,7 +142,7 @@ TEST_F(Search, NegativeItemLengthIsFatalWhenSteppingAndFinding) {
   EXPECT_EXIT(orvfinditem(fd, 1, "0", &item), ::testing::ExitedWithCode(1), "orvfinditem: negative item length found");
 }
 
-TEST_F(Search, HistoryPatterns) {
+TEST_F(OrvSearch, HistoryPatterns) {
   const std::string longHistory(255, 'a');
   struct Case {
     const char* pattern;
@@ -182,7 +182,7 @@ TEST_F(Search, HistoryPatterns) {
   }
 }
 
-TEST_F(Search, HistoryCitesItem) {
+TEST_F(OrvSearch, HistoryCitesItem) {
   struct Case {
     const char* history;
     int cites;

@@ -75,7 +75,7 @@ int updateInChild(const std::string& path, const std::string& replacedHistory, r
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST(UpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
+TEST(OrvUpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
   Item big = item(1, 3, "rec(big)");
   big.numframes = 600;
   big.data = std::string(1200, '\5');

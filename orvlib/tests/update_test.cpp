@@ -50,7 +50,7 @@ Item blankItem(int type, int number, const std::string& history) {
   return it;
 }
 
-class Update : public ::testing::Test {
+class OrvUpdate : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::string path = dir.path("take.orv");
@@ -76,7 +76,7 @@ class Update : public ::testing::Test {
   }
 };
 
-TEST_F(Update, NewHistoryIsAppended) {
+TEST_F(OrvUpdate, NewHistoryIsAppended) {
   const std::string before = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "rec(b)")});
   writeFile(path, before);
   newItem(1, "rec(c)");
@@ -88,7 +88,7 @@ TEST_F(Update, NewHistoryIsAppended) {
   EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));  // no backup, no temporary
 }
 
-TEST_F(Update, SameHistoryReplacesDropsOrBlanks) {
+TEST_F(OrvUpdate, SameHistoryReplacesDropsOrBlanks) {
   struct Case {
     std::vector<Item> items;
     std::vector<Entry> expected;
@@ -122,7 +122,7 @@ TEST_F(Update, SameHistoryReplacesDropsOrBlanks) {
   }
 }
 
-TEST_F(Update, RewriteKeepsBigEndianHeadersAsStored) {
+TEST_F(OrvUpdate, RewriteKeepsBigEndianHeadersAsStored) {
   std::vector<Item> items = {item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)"), item(1, 2, "prog(5.01)")};
   for (Item& it : items) it.data = samples16({1, 2}, true);
   const std::string before = orvFile(items, true);
@@ -139,7 +139,7 @@ TEST_F(Update, RewriteKeepsBigEndianHeadersAsStored) {
   EXPECT_EQ(listItems(path).back(), (Entry{5, 2, "cuevane(x)", 11}));
 }
 
-TEST_F(Update, SeveralNewItemsAreNumberedInDescriptorOrder) {
+TEST_F(OrvUpdate, SeveralNewItemsAreNumberedInDescriptorOrder) {
   writeFile(path, orvFile({item(16, 4, "trk(a)")}));
   newItem(16, "trk(b)");
   newItem(16, "trk(c)");
@@ -149,7 +149,7 @@ TEST_F(Update, SeveralNewItemsAreNumberedInDescriptorOrder) {
                                                  {1, 1, "rec(d)", 4}}));
 }
 
-TEST_F(Update, OnlyChannelsOfTheSamePathTextAreMerged) {
+TEST_F(OrvUpdate, OnlyChannelsOfTheSamePathTextAreMerged) {
   writeFile(path, orvFile({}));
   writeFile(dir.path("other.orv"), orvFile({}));
   newItem(1, "rec(a)");
@@ -162,7 +162,7 @@ TEST_F(Update, OnlyChannelsOfTheSamePathTextAreMerged) {
   EXPECT_EQ(listItems(dir.path("other.orv")).size(), 1u);
 }
 
-TEST_F(Update, FailuresReportAndLeaveTheFileAlone) {
+TEST_F(OrvUpdate, FailuresReportAndLeaveTheFileAlone) {
   // A data file whose backup name is itself cannot be replaced.
   const std::string bak = dir.path("x.bak");
   const std::string before = orvFile({item(5, 1, "cuevane(x)")});
@@ -190,7 +190,7 @@ TEST_F(Update, FailuresReportAndLeaveTheFileAlone) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(Update, BackupNames) {
+TEST_F(OrvUpdate, BackupNames) {
   struct {
     const char* data;
     const char* backup;
@@ -200,7 +200,7 @@ TEST_F(Update, BackupNames) {
   for (auto& c : cases) EXPECT_EQ(orvbackupname(c.data), c.backup) << c.data;
 }
 
-TEST_F(Update, ChannelsRefuseWhatTheyCannotHold) {
+TEST_F(OrvUpdate, ChannelsRefuseWhatTheyCannotHold) {
   item_header h;
   orvnewheader(h, 1, 0, 2, 1, 0.0001, 0, 0, 0, 0);
   EXPECT_EQ(orvnewchannel(dir.path("absent.orv"), h), -1);
@@ -216,7 +216,7 @@ TEST_F(Update, ChannelsRefuseWhatTheyCannotHold) {
 
 // On disk one mark is: length byte, posn, size, text and NUL. A text too long for the length byte
 // is not written; the marks before it are.
-TEST_F(Update, AnnotationsAreWrittenAsVariableRecords) {
+TEST_F(OrvUpdate, AnnotationsAreWrittenAsVariableRecords) {
   writeFile(path, orvFile({}));
   item_header h;
   orvnewheader(h, 5, -1, 1, -1, 0.0001, 0, 0, 0, 0);
@@ -242,7 +242,7 @@ TEST_F(Update, AnnotationsAreWrittenAsVariableRecords) {
   std::free(buf);
 }
 
-TEST_F(Update, ClosingAChannelDeletesItsFileOnlyInCuevanesBuild) {
+TEST_F(OrvUpdate, ClosingAChannelDeletesItsFileOnlyInCuevanesBuild) {
   writeFile(path, orvFile({}));
   for (bool cuevane : {false, true}) {
     orvsetconfig(cuevane ? orvconfig::cuevane() : orvconfig{});
@@ -255,7 +255,7 @@ TEST_F(Update, ClosingAChannelDeletesItsFileOnlyInCuevanesBuild) {
   }
 }
 
-TEST_F(Update, MoreThan4000ItemsIsFatal) {
+TEST_F(OrvUpdate, MoreThan4000ItemsIsFatal) {
   for (int count : {4000, 4001}) {
     std::string bytes = mainHeader(false);
     Item tiny;
