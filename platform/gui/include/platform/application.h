@@ -21,8 +21,11 @@
 //      exit status.
 // Everything runs on the user-interface thread (the thread that calls run()).
 //
-// Application commands (defaults in its handler table): cmd::FileNew, cmd::FileOpen, the recent
-// files cmd::FileMruFirst .. FileMruLast, cmd::AppExit, cmd::FilePrintSetup is left to the program.
+// Application commands (defaults in its handler table): cmd::FileNew, cmd::FileOpen and the recent
+// files cmd::FileMruFirst .. FileMruLast (an entry that no longer opens leaves the list). The frame
+// handles cmd::AppExit, cmd::ViewToolbar and cmd::ViewStatusBar; the document cmd::FileSave and
+// cmd::FileSaveAs. Print Setup, About and Help are the program's.
+// If the snapshot fails to write its file, the process ends with status 1 instead.
 
 #include "platform/commands.h"
 #include "platform/document.h"

@@ -78,6 +78,8 @@ public:
     // One view filling the client area (the frame takes ownership).
     void setView(View* view);
     // A static splitter with one row per view, top to bottom; heights come from setRowHeight.
+    // The rows keep their heights when the frame is resized, except the last row that is not
+    // hidden (height 0), which takes what the others leave.
     void createSplitter(const std::vector<View*>& rows);
     // Sets the height of a row (0 hides it) and its minimum height, and lays the rows out.
     void setRowHeight(int row, int height, int minimumHeight = 0);

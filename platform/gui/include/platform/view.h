@@ -8,7 +8,9 @@
 // step runs if any of them asked for it), clipped to the union of the invalidated rectangles
 // (paintRect()). Each step gets its own fresh DC on the surface. updateWindow() paints a pending
 // invalidation at once. On a size change the surface is resized, onSize() runs and the whole view
-// is invalidated with erase. Qt's paintEvent only copies the surface to the screen.
+// is invalidated with erase. A view of no size (a hidden splitter row, a frame not yet laid out)
+// drops invalidations: it is painted whole when it gets a size. Qt's paintEvent only copies the
+// surface to the screen.
 //
 // Lifecycle: the program makes its views (a MainFrame's onCreateClient, or the document template's
 // view factory) with the frame's client area as parent; MainFrame attaches them to the document.
