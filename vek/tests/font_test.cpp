@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "recorder.h"
 #include "testfiles.h"
@@ -160,6 +161,26 @@ TEST(Fonts, ConvertedFaceLoadsFromTheBaseDirectory) {
     EXPECT_FLOAT_EQ(vekfontwidth("M", 21, 0, 1), 26);  // the triplex M is wider than the built-in one
     vekfont("");
     EXPECT_FLOAT_EQ(vekfontwidth("M", 21, 0, 1), 24);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fonts, EveryConvertedFaceReadsBack) {
+    const char* base = std::getenv("ORVBASE");
+    ASSERT_NE(base, nullptr);
+    int faces = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(base) / "data" / "font")) {
+        if (entry.path().extension() != ".vf") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        vekfontdata f;
+        EXPECT_EQ(vekfontparse(text.data(), text.size(), f), vekfontstatus::ok) << entry.path();
+        EXPECT_NE(f.offsets[32], 0) << entry.path();
+        ++faces;
+    }
+    EXPECT_GE(faces, 30);
 }
 
 }  // namespace
