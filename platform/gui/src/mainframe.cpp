@@ -318,6 +318,8 @@ void MainFrame::setView(View* view)
     if (Application* app = Application::instance(); app && app->document())
         app->document()->addView(view);
     setActiveView(view);
+    if (view)
+        view->setFocus();  // keys go to the view from the start
 }
 
 void MainFrame::createSplitter(const std::vector<View*>& rows)
@@ -333,8 +335,10 @@ void MainFrame::createSplitter(const std::vector<View*>& rows)
             app->document()->addView(rows[i]);
     }
     setCentralWidget(splitter_);
-    if (!rows.empty())
+    if (!rows.empty()) {
         setActiveView(rows.front());
+        rows.front()->setFocus();
+    }
 }
 
 void MainFrame::setRowHeight(int row, int height, int minimumHeight)

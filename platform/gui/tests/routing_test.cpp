@@ -74,6 +74,7 @@ TEST(Shell, ViewBecomesActiveOnMouseMoveAndFocus)
     app.frame()->createSplitter({a, b});
     app.frame()->show();
     EXPECT_EQ(app.frame()->activeView(), a);
+    EXPECT_EQ(app.frame()->focusWidget(), a) << "keys reach the first view from the start";
 
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(b, &move);
