@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orvtest;
@@ -273,6 +275,33 @@ TEST_F(OrvUpdate, MoreThan4000ItemsIsFatal) {
       orvdropchannels();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrvUpdate, CopyingFilesAndBytes) {
+  const std::string from = dir.path("from.bin"), to = dir.path("to.bin");
+  std::string bytes(40000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  writeFile(from, bytes);
+  writeFile(to, std::string(50000, 'x'));  // truncated by the copy
+  EXPECT_EQ(orvcopyfile(from, to), 0);
+  EXPECT_EQ(readFile(to), bytes);
+  struct stat st;
+  ::stat(to.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  EXPECT_EQ(orvcopyfile(dir.path("absent"), to), -1);
+  EXPECT_EQ(orvcopyfile(from, dir.path("no/such/dir")), -1);
+
+  int in = ::open(from.c_str(), O_RDONLY);
+  int out = ::open(dir.path("part.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  EXPECT_EQ(orvcopybytes(20000, in, out), 1);
+  EXPECT_EQ(orvcopybytes(30000, in, out), 0);  // only 20000 bytes were left
+  ::close(in);
+  ::close(out);
+  EXPECT_EQ(readFile(dir.path("part.bin")), bytes);
 }
 
 }  // namespace
