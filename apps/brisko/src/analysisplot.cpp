@@ -131,7 +131,7 @@ void AnalysisPlot::moveMarker(DC& dc, int width, const Analysis& a, const Settin
   const int half = s.FFTSize / 2;
   if (pointCount_ != half) return;  // no current trace (bars): no marker
   int index = a.peakIndex();
-  int y = 0;
+  if (mouseX <= 0 && s.DType == Cepstrum && !a.pitchFound()) return;  // no peak to mark
   if (mouseX > 0) {
     // The highest trace point among the bins of the mouse column; the marker goes to that bin.
     const long long n = s.FFTSize;
@@ -141,11 +141,9 @@ void AnalysisPlot::moveMarker(DC& dc, int width, const Analysis& a, const Settin
     for (int i = i0; i <= std::max(i0, i1 - 1); ++i)
       if (points_[i].y < points_[index].y) index = i;
   }
-  if (index < 0 || index >= half) return;
-  y = points_[index].y;
   if (index > 0 && index < half - 1) {
     markerX_ = points_[index].x;
-    markerY_ = y;
+    markerY_ = points_[index].y;
     ring(dc, markerX_, markerY_);
   }
 }

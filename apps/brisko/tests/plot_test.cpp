@@ -82,11 +82,12 @@ TEST(BriskoAnalysisPlot, MarkerSitsOnThePeakAndIsRemovedByDrawingItAgain) {
 }
 
 TEST(BriskoAnalysisPlot, NoMarkerForPeaksAtTheEdgesOrForBars) {
-  struct Case { int type; bool silence; };
-  for (const Case c : {Case{Spectrum, true}, Case{Filterbank, false}, Case{AuditoryFilterbank, false}}) {
-    const Settings s = settingsFor(c.type, 8000, 256);
+  struct Case { int type; bool silence; int rate; };
+  for (const Case c : {Case{Spectrum, true, 8000}, Case{Filterbank, false, 8000}, Case{AuditoryFilterbank, false, 8000},
+                       Case{Cepstrum, false, 44100}}) {  // 128 points at 44100 Hz: no pitch window
+    const Settings s = settingsFor(c.type, c.rate, c.type == Cepstrum ? 128 : 256);
     Analysis a;
-    const auto input = c.silence ? std::vector<std::int16_t>(256, 5) : test::toneSamples(1000, 8000, 256);
+    const auto input = c.silence ? std::vector<std::int16_t>(256, 5) : test::toneSamples(1000, c.rate, 256);
     a.run(input.data(), s);
     RecordingDC dc(256, 100);
     AnalysisPlot plot;
