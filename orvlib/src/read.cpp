@@ -48,7 +48,8 @@ void convertData(const orvdata& source, void* data, size_t bytes) {
 }
 
 int readPlain(int src, orvdata& source, int first, int count, unsigned char* buffer, size_t room, int64_t F) {
-  if (static_cast<uint64_t>(count) * F > room) count = static_cast<int>(room / F);
+  uint64_t want;
+  if (!mul(count, F, want) || want > room) count = static_cast<int>(std::min<uint64_t>(room / F, count));
   if (count <= 0) return 0;
   int64_t n = count * F;
   if (source.numf > 0 && first >= source.start && int64_t(first) + count <= int64_t(source.start) + source.numf) {
@@ -56,9 +57,9 @@ int readPlain(int src, orvdata& source, int first, int count, unsigned char* buf
     return count;
   }
   const bool eight = source.shift >= 16;
-  uint64_t step = static_cast<uint64_t>(source.multiplex) + 1, offset, position;
-  if (!mul(first, eight ? step : step * F, offset) || !add(offset, source.datastart, position) ||
-      position > uint64_t(INT64_MAX))
+  uint64_t step = static_cast<uint64_t>(source.multiplex) + 1, stride, offset, position;
+  if (source.datastart < 0 || !mul(step, eight ? 1 : F, stride) || !mul(first, stride, offset) ||
+      !add(offset, source.datastart, position) || position > uint64_t(INT64_MAX))
     return 0;
   source.currpos = static_cast<int64_t>(position);
   if (n >= int64_t(sizeof source.buff)) {
@@ -77,7 +78,9 @@ int readPlain(int src, orvdata& source, int first, int count, unsigned char* buf
 
 int readFixed(orvdata& source, int first, int count, unsigned char* buffer, int s, int64_t F) {
   uint64_t offset, position;
-  if (!mul(first, F, offset) || !add(offset, source.datastart, position) || position > uint64_t(INT64_MAX / 2)) return 0;
+  if (source.datastart < 0 || !mul(first, F, offset) || !add(offset, source.datastart, position) ||
+      position > uint64_t(INT64_MAX / 2))
+    return 0;
   int64_t pos = static_cast<int64_t>(position);
   const bool swap = orvdataneedsswap(source.item.machine);
   for (int i = 0; i < count; ++i, pos += F) {
