@@ -354,3 +354,42 @@ TEST(Shell, PaneTextsFollowWhileTheLoopIsKeptBusy)
 }
 
 }  // namespace
+
+namespace {
+
+struct AcceleratorCase {
+    const char* keys;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class AcceleratorKeys : public ::testing::TestWithParam<AcceleratorCase> {};
+
+TEST_P(AcceleratorKeys, TheTablesKeyNamesMatchTheKeysPressed)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kTarget = 32799;
+    app.frame()->setAccelerators({{QString::fromLatin1(GetParam().keys), kTarget}});
+    app.frame()->handle(kTarget, &app.log, "hit");
+    app.log.clear();
+    press(app.view(0), GetParam().key, GetParam().modifiers, QString());
+    EXPECT_EQ(app.log, (Log{"hit"})) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, AcceleratorKeys,
+    ::testing::Values(AcceleratorCase{"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+                      AcceleratorCase{"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier},
+                      AcceleratorCase{"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+                      AcceleratorCase{"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier},
+                      AcceleratorCase{"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier},
+                      AcceleratorCase{"F6", Qt::Key_F6, Qt::NoModifier},
+                      AcceleratorCase{"Shift+F6", Qt::Key_F6, Qt::ShiftModifier},
+                      AcceleratorCase{"Esc", Qt::Key_Escape, Qt::NoModifier},
+                      AcceleratorCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                      AcceleratorCase{"Space", Qt::Key_Space, Qt::NoModifier},
+                      AcceleratorCase{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+                      AcceleratorCase{"Ctrl++", Qt::Key_Plus, Qt::ControlModifier}));
+
+}  // namespace
