@@ -33,10 +33,11 @@ std::vector<float> testSignal(std::size_t count)
 // measured on its own (BM_Refill) and reported with the ratios.
 void refill(float* work, const float* signal, std::size_t count)
 {
+    // Whole 32-byte pieces (count is a multiple of 8 here); the empty asm statement keeps the
+    // loop from being turned back into a memcpy call.
     for (std::size_t i = 0; i < count; i += 8) {
-        asm volatile("" ::: "memory");  // keeps the loop from being turned into a memcpy call
-        for (std::size_t k = 0; k < 8; ++k)
-            work[i + k] = signal[i + k];
+        asm volatile("" ::: "memory");
+        __builtin_memcpy(work + i, signal + i, 8 * sizeof(float));
     }
 }
 
