@@ -414,10 +414,12 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     if (kind == vekgraphaxes || n < 1 || (binned && n < 2)) return;
 
     const int savex0 = vekstate.clipx0, savex1 = vekstate.clipx1, savey0 = vekstate.clipy0, savey1 = vekstate.clipy1;
-    vekclip(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right), static_cast<float>(top));
     const double m = vekstate.halfcharheight / vekstate.yscale;
     const DeviceMap dev{rec.xscale * vekstate.xscale, rec.xoffset * vekstate.xscale + vekstate.xoffset,
                         rec.yscale * vekstate.yscale, rec.yoffset * vekstate.yscale + vekstate.yoffset};
+    // The box, mapped as the data are: a point at the end of a range is never cut off by rounding.
+    vekdevclip(std::min(dev.X(xmin), dev.X(xmax)), std::min(dev.Y(ymin), dev.Y(ymax)),
+               std::max(dev.X(xmin), dev.X(xmax)), std::max(dev.Y(ymin), dev.Y(ymax)));
     const bool withMarker = marker && *marker;
     auto drawMarker = [&](double vx, double vy) {
         if (withMarker)

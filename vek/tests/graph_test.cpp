@@ -19,11 +19,12 @@ constexpr int kDataColour = 7;
 constexpr int kColours = 23242400 + kDataColour;
 
 // Device position of a data point of the last graph, as the graph maps it.
-int DX(double v) { return static_cast<int>(v * vekgraphrec.xscale * vekstate.xscale + (vekgraphrec.xoffset * vekstate.xscale + vekstate.xoffset)); }
-int DY(double v) { return static_cast<int>(v * vekgraphrec.yscale * vekstate.yscale + (vekgraphrec.yoffset * vekstate.yscale + vekstate.yoffset)); }
-
-// The same, held inside the box the graph clips to.
-int CX(double v) { return std::clamp(DX(v), vekdevx(vekgraphrec.left), vekdevx(vekgraphrec.right)); }
+int DX(double v) {
+    return static_cast<int>(v * (vekgraphrec.xscale * vekstate.xscale) + (vekgraphrec.xoffset * vekstate.xscale + vekstate.xoffset));
+}
+int DY(double v) {
+    return static_cast<int>(v * (vekgraphrec.yscale * vekstate.yscale) + (vekgraphrec.yoffset * vekstate.yscale + vekstate.yoffset));
+}
 
 // Segments in the data colour, each with its end points in a fixed order.
 std::multiset<Seg> dataSegments() {
@@ -123,7 +124,7 @@ TEST(Graph, KeptRangesDrawInTheSameBox) {
     EXPECT_EQ(vekgraphrec.yflags & 0x980, first.yflags & 0x980);
     vekflush();
     // Three edges 10, 100, 1000 on a logarithmic axis, values 5 then 50.
-    const int x10 = CX(std::log(10.0)), x100 = CX(std::log(100.0)), x1000 = CX(std::log(1000.0));
+    const int x10 = DX(std::log(10.0)), x100 = DX(std::log(100.0)), x1000 = DX(std::log(1000.0));
     const int y5 = DY(std::log(5.0)), y50 = DY(std::log(50.0));
     EXPECT_EQ(dataSegments(), segs({{x10, y5, x100, y5}, {x100, y5, x100, y50}, {x100, y50, x1000, y50}}));
 }
@@ -235,6 +236,20 @@ TEST(Graph, DenseTraceBecomesAboutOneStrokePerColumn) {
     EXPECT_GE(vertical, 80);
     EXPECT_LE(vertical, 110);
     EXPECT_LE(all.size(), 250u);
+}
+
+TEST(Graph, PointsAtTheRangeEndsAreNotCutOff) {
+    // On many box sizes the tallest bar keeps its top and the last edge its line.
+    for (int height = 200; height < 260; ++height) {
+        Recorder::use(641, height);
+        const float edges[] = {0, 1}, values[] = {1, 5, 2};
+        vekgraph(edges, values, 4, kNoAxes | vekgraphfirststep, kNoAxes, vekgraphsteps, kColours, nullptr,
+                 nullptr, nullptr);
+        vekflush();
+        const auto all = dataSegments();
+        EXPECT_EQ(all.count(Seg{DX(1), DY(5), DX(2), DY(5)}), 1u) << height;
+        EXPECT_EQ(all.count(Seg{DX(2), DY(2), DX(3), DY(2)}), 1u) << height;
+    }
 }
 
 TEST(Graph, TooFewPointsDrawTheAxesOnly) {
