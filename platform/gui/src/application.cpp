@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/fatal.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 #include "platform/view.h"
@@ -58,6 +59,10 @@ int Application::run(int argc, char** argv)
     QApplication qapp(argc, argv);
     fixNumericLocale();
     installFatalPresenter();
+    // Without the QApplication there is no box to show: back to standard error when run() ends.
+    struct StderrAtEnd {
+        ~StderrAtEnd() { setFatalPresenter(nullptr); }
+    } stderrAtEnd;
     QCoreApplication::setApplicationName(name_);
     arguments_ = qapp.arguments().mid(1);
 
