@@ -167,12 +167,41 @@ TEST_F(OrvRead, FixedRecordsInBothByteOrders) {
     int fd = openFirst({di}, big);
     Buffer buf(orvallocbuffer(orvrecord(fd)->item, 2));
     ASSERT_EQ(orvreadframes(fd, 0, 2, buf.get()), 2);
-    int32_t posn, values[2];
-    std::memcpy(&posn, orvrecordfixed(buf.get(), 9, 1), 4);
+    int32_t values[2];
     std::memcpy(values, orvrecorddata(buf.get(), 9, 1), 8);
-    EXPECT_EQ(posn, 20);
+    EXPECT_EQ(orvgetrecord<di_rec>(buf.get(), 1).posn, 20);
+    EXPECT_EQ(orvgetrecord<di_rec>(buf.get(), 1).size, 6);
     EXPECT_EQ(values[0], 333);
     EXPECT_EQ(values[1], -444);
+    orvclosefile(fd);
+  }
+}
+
+// A GE record mixes int16 and float fields at unaligned offsets; big-endian, each converts by its size.
+TEST_F(OrvRead, GeometryRecordsConvertFieldByField) {
+  for (bool big : {false, true}) {
+    Item ge;
+    ge.type = 18;
+    ge.datasize = 2;
+    ge.framesize = 64;  // 128 bytes: the 122-byte fixed part and three int16 values
+    ge.numframes = 1;
+    Bytes b{big, {}};
+    for (int i = 0; i < 51; ++i) b.i16(static_cast<int16_t>(100 + i));
+    b.i16(-7).i16(9).f32(0.5f).f32(1.5f).f32(2.5f).f32(-3.5f).i16(11).i16(-12).i16(13);
+    ge.data = b.data;
+    int fd = openFirst({ge}, big);
+    Buffer buf(orvallocbuffer(orvrecord(fd)->item, 1));
+    ASSERT_EQ(orvreadframes(fd, 0, 1, buf.get()), 1);
+    const ge_rec r = orvgetrecord<ge_rec>(buf.get(), 0);
+    EXPECT_EQ(r.areas[0], 100);
+    EXPECT_EQ(r.areas[50], 150);
+    EXPECT_EQ(r.ag, -7);
+    EXPECT_EQ(r.av, 9);
+    EXPECT_EQ(r.q, 0.5f);
+    EXPECT_EQ(r.ac, -3.5f);
+    int16_t values[3];
+    std::memcpy(values, orvrecorddata(buf.get(), 18, 0), sizeof values);
+    EXPECT_EQ(values[1], -12);
     orvclosefile(fd);
   }
 }

@@ -155,8 +155,8 @@ bool orvsettext(char (&field)[N], std::string_view text) {
 //
 // A record buffer (orvallocbuffer) holds one slot per record: the record's fixed part exactly as on
 // disk (recsize bytes), followed by one pointer to its data part (fixed records) or its text
-// (variable records). Slots are packed, so fields other than those of an_rec are read with
-// orvrecordfixed() and memcpy at the offsets below.
+// (variable records). Slots are packed, so the fixed parts of other types are copied out with
+// orvgetrecord (records.h).
 
 constexpr size_t orvslotsize(int recsize) { return static_cast<size_t>(recsize) + sizeof(void*); }
 
@@ -172,22 +172,7 @@ static_assert(sizeof(an_rec) == orvslotsize(8) && offsetof(an_rec, label) == 8);
 unsigned char* orvrecordfixed(void* buffer, int type, int index);
 void* orvrecorddata(const void* buffer, int type, int index);
 
-// Fixed parts of the other record types, field offsets on disk and in a slot:
-//   lp_rec (LP, 24): sname char[8] @0, length1 @8, pitch1 @12, length2 @16, pitch2 @20; text
-//   WD (44): three int32 @0..8, then 32 bytes of text; text
-//   di_rec (DI, 8): posn @0, size @4; values
-//   vu_rec/co_rec/en_rec/pc_rec (20): posn, size, flag, mix float, gain float; float values
-//   fm_rec (FM, 20): posn, size, flag, gain float, npeaks; npeaks x {freq, amp, band float}
-//   ge_rec (GE, 122): areas int16[51] @0, ag int16 @102, av int16 @104, q, plu, vc, ac float @106
-//   ae_rec (AE, 28): psg, pc, pdiff, ug, uv, uc, vlu float
-//   ip_rec (IP, 32): voia, voif, frica, frcvpa, aspa, tcr, td, k float
-//   rp_rec (RP, 20): posn, size, gain float, delay, nzero
-//   rr_rec (RR, 28): posn, size, gain float, delay, nzero, nzpair, nppair
-//   xm_rec (XM, 28): start double @0, length double @8, amp float @16, mix float @20, flag @24
-//   na_rec (NA, 182): id char[80] @0, areas int16[51] @80
-//   ca_rec (CA, 124): units char[80] @0, slope1, resid1, const2, slope2, resid2, coeff3[3], resid3,
-//                     min, max float @80
-//   dc_rec (DC, 36): label char[20] @0, numlabels @20, numframes @24, dursum float, dursumsq float
+// The fixed parts of the other record types: records.h.
 struct fm_rec_array {
   float freq;
   float amp;
