@@ -119,11 +119,14 @@ int gditext(int colour, int x, int y, const char* s) {
     if (!drv.initialised) return 0;
     drv.dc->setTextColor(colourOf(colour));
     const platform::BkMode before = drv.dc->setBkMode(platform::BkMode::Transparent);
+    // The cell's top left is the reference point, whatever alignment the caller left set.
+    const unsigned align = drv.dc->setTextAlign(platform::TextAlign::Left | platform::TextAlign::Top);
     const int ch = vekstate.charheight;
     if (drv.print)
         drv.dc->textOut(drv.yoff + y + ch, drv.xoff + x, s);
     else
         drv.dc->textOut(x, map(x, y).y - ch, s);
+    drv.dc->setTextAlign(align);
     drv.dc->setBkMode(before);  // the caller's background mode, not always opaque
     return 0;
 }

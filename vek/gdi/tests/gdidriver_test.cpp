@@ -209,6 +209,34 @@ TEST(GdiDriver, OlderBuildConventions) {
     EXPECT_EQ(pixel(img, 30, 88), rgb(255, 255, 255));  // and no end pixel
 }
 
+struct TextSpy : platform::DrawObserver {
+    std::vector<std::pair<platform::Point, std::string>> texts;
+    void text(platform::Point p, std::string_view t, const platform::DC&) override { texts.push_back({p, std::string(t)}); }
+};
+
+TEST(GdiDriver, DeviceTextCellSitsOnTheDevicePoint) {
+    QImage screen = whiteImage(100, 100);
+    QImage page = whiteImage(1000, 1000);  // 520 x 400 device units inside the margins
+    page.setDotsPerMeterX(23622);
+    page.setDotsPerMeterY(23622);
+    for (QImage* img : {&screen, &page}) {
+        const bool print = img == &page;
+        platform::DC dc(*img, print);
+        dc.setTextAlign(platform::TextAlign::Center | platform::TextAlign::Baseline);
+        TextSpy spy;
+        dc.setObserver(&spy);
+        vekgdiinit(dc, 0, 0, img->width() - 1, img->height() - 1, print);
+        const int ch = vekstate.charheight;
+        vekdevtext(15, 10, 20, "T");
+        vekgdiclose();
+        dc.setObserver(nullptr);
+        ASSERT_EQ(spy.texts.size(), 1u);
+        const platform::Point expected = print ? platform::Point{240 + 20 + ch, 240 + 10} : platform::Point{10, 99 - 20 - ch};
+        EXPECT_EQ(spy.texts[0].first, expected) << print;
+        EXPECT_EQ(dc.textAlign(), platform::TextAlign::Center | platform::TextAlign::Baseline);
+    }
+}
+
 // The figure both tests look at: a graph with axes, a title in the device font and an image.
 void drawFigure() {
     vekfont("");
