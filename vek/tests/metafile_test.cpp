@@ -62,6 +62,22 @@ TEST(Metafile, WritesTheWordRecordsOfASmallPlot) {
     EXPECT_EQ(vekstate.out, nullptr);
 }
 
+TEST(Metafile, UnopenableFileFallsBackToStandardOutputAndSaysSo) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path / "metafile");  // a directory cannot be opened for writing
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(vekselect('o', 0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(old), 0);
+    EXPECT_EQ(vekstate.out, stdout);
+    EXPECT_NE(err.find("standard output"), std::string::npos) << err;
+    vekstate.out = nullptr;
+    vekstate.opened = 0;
+}
+
 TEST(Metafile, LongTextIsCutToKeepTheOpcode) {
     TempDir dir;
     std::FILE* f = std::fopen((dir.path / "m").c_str(), "wb");
