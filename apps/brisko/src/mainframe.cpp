@@ -1,5 +1,8 @@
 #include "mainframe.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app.h"
 #include "briskoview.h"
 #include "ids.h"
@@ -16,6 +19,21 @@ CMainFrame::CMainFrame() {
   addUpdate(kPaneLevel, [this](platform::CommandUpdate& u) { u.enable(); u.setText(levelText_); });
   addUpdate(kPaneTime, [this](platform::CommandUpdate& u) { u.enable(); u.setText(timeText_); });
   addUpdate(kPaneRms, [this](platform::CommandUpdate& u) { u.enable(); u.setText(rmsText_); });
+  addCommand(platform::cmd::NextPane, [this] { cyclePane(1); });
+  addCommand(platform::cmd::PrevPane, [this] { cyclePane(-1); });
+}
+
+void CMainFrame::cyclePane(int step) {
+  std::vector<platform::View*> shown;
+  if (rowHeight(0) > 0) shown.push_back(waveView_);
+  if (rowHeight(1) > 0) shown.push_back(analysisView_);
+  if (shown.empty()) return;
+  const auto at = std::find(shown.begin(), shown.end(), activeView());
+  const int index = at == shown.end() ? 0 : int(at - shown.begin());
+  const int count = int(shown.size());
+  platform::View* next = shown[((index + step) % count + count) % count];
+  setActiveView(next);
+  next->setFocus();
 }
 
 void CMainFrame::setAnalysisReadout(const Readout& r) {

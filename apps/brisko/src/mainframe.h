@@ -41,6 +41,9 @@ class CMainFrame : public platform::MainFrame {
   void onDestroy() override;
 
  private:
+  // F6 and Shift+F6: the keyboard focus and the commands move to the next or previous shown pane.
+  void cyclePane(int step);
+
   CRtwaveView* waveView_ = nullptr;
   CBriskoView* analysisView_ = nullptr;
   QString frequencyText_, levelText_, timeText_, rmsText_;

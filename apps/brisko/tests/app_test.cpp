@@ -124,5 +124,38 @@ TEST_F(BriskoApp, PlacementAndRowsAreKeptInPosition) {
   EXPECT_EQ(platform::Profile("Orvane", "brisko").getInt("position", "row1", -1), 0);
 }
 
+TEST_F(BriskoApp, MaximisedWindowStoresOnlyTheFlagAndStartsInTheDefaultPlacement) {
+  start();
+  frame()->showMaximized();
+  pump();
+  if (!frame()->isMaximized()) GTEST_SKIP() << "this display does not maximise windows";
+  frame()->close();
+  pump();
+  app.reset();
+  platform::Profile profile("Orvane", "brisko");
+  EXPECT_EQ(profile.getInt("position", "maximised", -1), 1);
+  EXPECT_FALSE(profile.contains("position", "left"));
+  EXPECT_TRUE(profile.contains("position", "row0"));
+  start();
+  EXPECT_FALSE(frame()->isMaximized()) << "the default placement, not maximised";
+}
+
+TEST_F(BriskoApp, F6MovesBetweenTheShownPanes) {
+  start();
+  platform::View* first = frame()->activeView();
+  ASSERT_TRUE(first == waveView() || first == analysisView());
+  frame()->routeCommand(platform::cmd::NextPane);
+  EXPECT_NE(frame()->activeView(), first);
+  frame()->routeCommand(platform::cmd::PrevPane);
+  EXPECT_EQ(frame()->activeView(), first);
+  app.reset();
+
+  start({"-s"});  // the waveform row is hidden: F6 stays on the analysis pane
+  frame()->routeCommand(platform::cmd::NextPane);
+  EXPECT_EQ(frame()->activeView(), analysisView());
+  frame()->routeCommand(platform::cmd::NextPane);
+  EXPECT_EQ(frame()->activeView(), analysisView());
+}
+
 }  // namespace
 }  // namespace brisko::test
