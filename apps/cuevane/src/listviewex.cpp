@@ -158,6 +158,7 @@ void CListViewEx::drawRow(DC& dc, int index) {
 }
 
 void CListViewEx::onPaint(DC& dc) {
+  dc.selectStock(platform::StockObject::DefaultGuiFont);
   dc.fillRect({0, headerHeight(), width(), height()}, kWindow);
   const int last = std::min(static_cast<int>(rows_.size()), topRow_ + visibleRows() + 1);
   for (int i = topRow_; i < last; ++i) drawRow(dc, i);

@@ -71,15 +71,15 @@ bool CMainFrame::onCreate() {
       {"Shift+F6", cmd::PrevPane},
   });
   setToolBar({
-      {cmd::FileNew, "New", {}},
-      {cmd::FileOpen, "Open", {}},
-      {cmd::FileSave, "Save", {}},
+      {cmd::FileNew, "New", ":/cuevane/new.xpm"},
+      {cmd::FileOpen, "Open", ":/cuevane/open.xpm"},
+      {cmd::FileSave, "Save", ":/cuevane/save.xpm"},
       {0, {}, {}},
-      {kCmdPlay, "Play", {}},
-      {kCmdPause, "Pause", {}},
-      {kCmdStop, "Stop", {}},
-      {kCmdRewind, "Rewind", {}},
-      {kCmdFastForward, "Fast Forward", {}},
+      {kCmdPlay, "Play", ":/cuevane/play.xpm"},
+      {kCmdPause, "Pause", ":/cuevane/pause.xpm"},
+      {kCmdStop, "Stop", ":/cuevane/stop.xpm"},
+      {kCmdRewind, "Rewind", ":/cuevane/rewind.xpm"},
+      {kCmdFastForward, "Fast Forward", ":/cuevane/forward.xpm"},
   });
   setStatusPanes({{kPaneReplayTime, "999.99"}});
   // Without a stored rectangle the window opens at a size like the one a desktop would choose.

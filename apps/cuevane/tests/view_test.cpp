@@ -159,6 +159,9 @@ TEST_F(MarkView, OrvIndexSavedFromTheListComesBackOnReopen) {
   ASSERT_TRUE(doc.onOpenDocument(QString::fromStdString(path)));
   doc.initialUpdateViews();
   EXPECT_EQ(shown(), before);
+
+  openWav(8000, 8000);  // a WAV recording never carries the ORV marks
+  EXPECT_EQ(shown(), (std::vector<std::string>{"0.00 Start", "1.00 End"}));
 }
 
 TEST_F(MarkView, TextIndexSaveAsAndOpenIndexRoundTrip) {
@@ -201,6 +204,24 @@ TEST_F(MarkView, AFailedSaveSaysSoAndKeepsTheOldIndex) {
   EXPECT_FALSE(view->saveIndex());
   EXPECT_EQ(boxes.lastText().toStdString(), "Could not open ORV file '" + fake + "'");
   EXPECT_EQ(readText(fake), "no");
+}
+
+TEST_F(MarkView, ASelectedRowIsHighlightedAcrossTheWindowAndLongLabelsAreShortened) {
+  view->show();
+  pump();
+  openWav(8000, 8000);
+  view->insertMark(std::string(60, 'W'), 0.5);
+  click(view, 150, rowY(1));
+  view->invalidate(true);
+  view->updateWindow();
+  const QImage& pixels = view->surface().image();
+  const QColor highlight = pixels.pixelColor(view->width() - 3, rowY(1));
+  const QColor plain = pixels.pixelColor(view->width() - 3, rowY(2));
+  EXPECT_EQ(plain, QColor(255, 255, 255));
+  EXPECT_NE(highlight, plain);
+  EXPECT_EQ(highlight, pixels.pixelColor(150, view->rowRect(1).top + 1));
+  // The long label stops inside its column: the second column's right part and beyond stay white.
+  EXPECT_EQ(pixels.pixelColor(205, rowY(0)), QColor(255, 255, 255));
 }
 
 TEST_F(MarkView, ShortenedLabelsEndInDots) {
