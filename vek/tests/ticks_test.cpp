@@ -116,3 +116,40 @@ TEST(Ticks, ListHoldsTwoHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Labels, CloserLabelsOnlyWhenWideGapsPlaceAtMostOne) {
+    // Two one-figure labels, each R wide; pass A and B need gaps of 2R, pass C of R / 2.
+    struct Case {
+        double distance;
+        int labelled;
+    } cases[] = {{4, 2}, {2, 2}, {1, 1}};
+    for (const Case& c : cases) {
+        vekticks t;
+        vekaddtick(t, 1, 0);
+        vekaddtick(t, 2, 0);
+        t.position = {0, c.distance};
+        veklinrank(t);
+        vekrankorder(t);
+        const std::string multiplier = veklabels(t, 1.0, {{-10, 10}}, nullptr);
+        EXPECT_EQ(multiplier, "");
+        const int labelled = (t.prefix[0] >= 0) + (t.prefix[1] >= 0);
+        EXPECT_EQ(labelled, c.labelled) << c.distance;
+    }
+}
+
+TEST(Labels, SingleTickIsLabelledWithoutReadingPastTheList) {
+    vekticks t;
+    vekaddtick(t, 5, 3);
+    t.position = {1};
+    veklinrank(t);
+    vekrankorder(t);
+    EXPECT_EQ(veklabels(t, 0.1, {{0, 2}}, "V"), "kV");
+    EXPECT_EQ(t.prefix[0], 0);
+    EXPECT_EQ(veknumtext(t.labelmantissa[0], t.labelexponent[0]), "5");
+    vekticks none;
+    EXPECT_EQ(veklabels(none, 0.1, {{0, 2}}, nullptr), "");
+}
+
+}  // namespace
