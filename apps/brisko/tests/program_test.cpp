@@ -1,0 +1,45 @@
+// The brisko program as the run command starts it on a bare machine: offscreen, the file sound
+// device, a snapshot of the window after a few buffers, its path printed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+
+#include "signals.h"
+#include "support.h"
+
+namespace brisko::test {
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) out += line;
+  pclose(p);
+  return out;
+}
+
+TEST(BriskoProgram, HeadlessRunCapturesByItselfAndSavesASnapshot) {
+  const auto tone = toneSamples(1000, 11025, 11025, 12000);
+  const std::string wav = stereoWav("program.wav", 11025, tone, tone);
+  const std::string png = testPath("snapshot.png");
+  std::remove(png.c_str());
+  const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SUITE_SOUND=file "
+                              "SUITE_SOUND_CLOCK=real SUITE_SOUND_IN='" + wav + "' SUITE_SNAPSHOT='" + png +
+                              "' SUITE_SNAPSHOT_AFTER_BUFFERS=6 SUITE_SNAPSHOT_AFTER_MS=60000 '" BRISKO_EXE "' 2>/dev/null");
+  EXPECT_NE(out.find(png), std::string::npos) << out;
+  QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  // Somewhere in the lower half (the analysis pane) the green trace has been drawn.
+  int green = 0;
+  for (int y = picture.height() / 2; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) green += picture.pixel(x, y) == qRgb(64, 255, 64);
+  EXPECT_GT(green, 50);
+}
+
+}  // namespace
+}  // namespace brisko::test
