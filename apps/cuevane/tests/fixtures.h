@@ -132,6 +132,7 @@ inline bool addAnnotation(const std::string& path, const std::string& history, c
 struct ItemSummary {
   std::string history;
   int frames = 0;
+  orv::item_header header{};
 };
 inline std::vector<ItemSummary> itemsOfType(const std::string& path, int type) {
   std::vector<ItemSummary> found;
@@ -140,7 +141,7 @@ inline std::vector<ItemSummary> itemsOfType(const std::string& path, int type) {
   orv::item_header item{};
   orv::orvnextitem(fd, nullptr);
   while (orv::orvnextitem(fd, &item) == 1)
-    if (item.datatype == type) found.push_back({orv::orvgettext(item.history), item.numframes});
+    if (item.datatype == type) found.push_back({orv::orvgettext(item.history), item.numframes, item});
   orv::orvclosefile(fd);
   return found;
 }

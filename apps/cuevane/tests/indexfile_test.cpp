@@ -40,6 +40,12 @@ TEST(IndexFile, OrvSaveWritesOneIndexItemAndReplacesItOnTheNextSave) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].history, "cuevane(file=" + path + ",type=index)");
   EXPECT_EQ(items[0].frames, 3);
+  const orv::item_header& h = items[0].header;
+  EXPECT_EQ(h.floating, -1);
+  EXPECT_EQ(h.datasize, 1);
+  EXPECT_EQ(h.framesize, -1);
+  EXPECT_DOUBLE_EQ(h.frameduration, 0.0001);
+  EXPECT_EQ(h.lxsync, 1);
 
   Recording r;
   ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok);

@@ -154,6 +154,15 @@ TEST_F(MarkView, OrvIndexSavedFromTheListComesBackOnReopen) {
   ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));
   ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));  // the second save replaces the first
   ASSERT_EQ(itemsOfType(path, 5).size(), 1u);
+  {
+    platform::FileDialogCapture dialogs;  // Save As offers the ORV form first; cancelling changes nothing
+    ASSERT_TRUE(view->onCommand(platform::cmd::FileSaveAs));
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].filter, "ORV Files (*.orv)|*.orv|Index Files (*.txt)|*.txt||");
+    EXPECT_EQ(dialogs.requests()[0].defaultExt, "orv");
+    EXPECT_EQ(dialogs.requests()[0].initialName.toStdString(), path);
+    EXPECT_EQ(doc.indexPath(), path);
+  }
 
   const auto before = shown();
   ASSERT_TRUE(doc.onOpenDocument(QString::fromStdString(path)));
