@@ -11,10 +11,10 @@
 #include "dialogrunner.h"
 #include "document.h"
 #include "mainframe.h"
+#include "platform/messagebox.h"
 #include "platform/printjob.h"
 #include "record.h"
 #include "settingsprofile.h"
-#include "platform/messagebox.h"
 
 namespace brisko {
 

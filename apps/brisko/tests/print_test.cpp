@@ -1,5 +1,7 @@
 // Printing from the running program: the title dialog, then one page written as PDF.
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -85,6 +87,24 @@ TEST_F(BriskoPrint, CancelOrAnOverlongTitlePrintsNothing) {
   EXPECT_FALSE(exists(pdf));
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.lastText(), "Please enter no more than 255 characters.");
+}
+
+TEST_F(BriskoPrint, PreviewAsksForTheTitleFirst) {
+  start();
+  setModalRunner(titleAnswer("never", nullptr, false));
+  command(platform::cmd::FilePrintPreview);  // Cancel: no preview is shown (nothing waits here)
+  EXPECT_EQ(app->printTitle, "");
+
+  // OK: the preview opens with the page; closing it ends the command.
+  QWidget* preview = nullptr;
+  QTimer::singleShot(0, [&] {
+    preview = QApplication::activeModalWidget();
+    if (preview) preview->close();
+  });
+  setModalRunner(titleAnswer("Preview title"));
+  command(platform::cmd::FilePrintPreview);
+  EXPECT_NE(preview, nullptr);
+  EXPECT_EQ(app->printTitle, "Preview title");
 }
 
 }  // namespace
