@@ -109,6 +109,24 @@ TEST(BriskoAnalysis, CepstrumSearchesTwoToTwentyMilliseconds) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(a.smoothed()[k], 0.0);
 }
 
+TEST(BriskoAnalysis, SmoothedSpectrumLiftersTheHarmonicsAway) {
+  // A 125 Hz pulse train at 8000 Hz: harmonics every 16 bins of 1024 points, deep valleys between
+  // them in the spectrum; the lifter keeps quefrencies below 16 (2 ms), shorter than the 64-sample
+  // period, so the smoothed spectrum has no harmonic ripple left.
+  const auto pulses = test::pulseTrain(125, 8000, 1024);
+  auto ripple = [&](int type) {
+    const Settings s = settingsFor(type, 8000, 1024, 0);
+    Analysis a;
+    runTimes(a, pulses, s, 30);
+    double worst = 0;
+    for (int h = 4; h < 28; ++h)  // harmonic bin 16h against the valley half-way to the next
+      worst = std::max(worst, std::abs(a.smoothed()[16 * h] - a.smoothed()[16 * h + 8]));
+    return worst;
+  };
+  EXPECT_GT(ripple(Spectrum), 20);
+  EXPECT_LT(ripple(SmoothedSpectrum), 3);
+}
+
 TEST(BriskoAnalysis, CepstrumWithAnEmptyPitchWindowHasNoFrequency) {
   // 128 points at 44100 Hz: quefrencies reach 63, the window starts at 88.
   const Settings s = settingsFor(Cepstrum, 44100, 128);

@@ -2,6 +2,7 @@
 // to the status bar, with the Options dialog, the space key, the mouse and a missing device.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -146,6 +147,9 @@ TEST_F(BriskoCapture, PausedDisplaysFollowTheMouseAndKeepTheLastBuffer) {
   const Readout r = analysisView()->analysis().mouseReadout(x, analysisView()->width(), app->settings);
   EXPECT_EQ(pane(kPaneFrequency).toStdString(), r.frequency);
   EXPECT_EQ(analysisView()->mouseX(), x);
+  QFocusEvent lost(QEvent::FocusOut);
+  QCoreApplication::sendEvent(analysisView(), &lost);
+  EXPECT_EQ(analysisView()->mouseX(), -1) << "the next paint puts the marker back on the peak";
 
   app->settings.DType = AuditoryFilterbank;
   moveMouse(analysisView(), x + 5, 20);
