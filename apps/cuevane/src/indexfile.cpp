@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "orvlib/orv.h"
@@ -24,6 +25,16 @@ std::int32_t unitsOf(double t) {
 }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// The permissions the saved index gets: those of the index it replaces, else what a newly
+// created file would get.
+mode_t newFileMode(const std::string& path) {
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
 }  // namespace
 
@@ -97,9 +108,17 @@ SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath
 }
 
 SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* out = std::fopen(temporary.c_str(), "w");
-  if (!out) return SaveStatus::CannotOpenFile;
+  // A fresh file beside the target, so that the rename replaces the old index in one step.
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return SaveStatus::CannotOpenFile;
+  ::fchmod(fd, newFileMode(path));
+  std::FILE* out = ::fdopen(fd, "w");
+  if (!out) {
+    ::close(fd);
+    std::remove(temporary.c_str());
+    return SaveStatus::CannotOpenFile;
+  }
   bool ok = true;
   for (const MarkRow& row : rows.rows()) {
     std::string label = row.label;  // a tab or line end inside a label would break the line format
