@@ -68,6 +68,16 @@ class BriskoRun : public ::testing::Test {
     doc()->recorder().AllocBuffers(size);
   }
 
+  // The usual beginning: brisko started on `samples` (both channels, written at `rate`), the
+  // analysis settings chosen, Start, and `buffers` buffers captured.
+  void capture(const std::vector<std::int16_t>& samples, int type, int rate, int size, int buffers) {
+    input(samples, samples, rate);
+    start();
+    useSettings(type, rate, size);
+    command(kCmdStart);
+    feed(buffers);
+  }
+
   void writeSetting(const char* key, int value) {
     platform::Profile("Orvane", "brisko").writeInt("Setting", key, value);
   }

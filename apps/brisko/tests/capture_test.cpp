@@ -33,11 +33,7 @@ TEST_F(BriskoCapture, SpectraShowTheToneFrequencyInTheStatusBar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.rate << " " << c.size << " " << c.hz);
     const auto tone = toneSamples(c.hz, c.rate, 8 * c.size);
-    input(tone, tone, c.rate);
-    start();
-    useSettings(c.type, c.rate, c.size);
-    command(kCmdStart);
-    feed(12);
+    capture(tone, c.type, c.rate, c.size, 12);
     EXPECT_NEAR(hzOf(pane(kPaneFrequency)), c.hz, double(c.rate) / c.size) << pane(kPaneFrequency).toStdString();
     EXPECT_TRUE(pane(kPaneLevel).endsWith("dB"));
     app.reset();
@@ -53,11 +49,7 @@ TEST_F(BriskoCapture, FilterbanksLightTheBandOfTheTone) {
     const Bands bands = c.type == Filterbank ? linearBands(half) : auditoryBands(half, c.rate);
     const double hz = double(bands[c.band].ctr) * c.rate / c.size;
     const auto tone = toneSamples(hz, c.rate, 8 * c.size);
-    input(tone, tone, c.rate);
-    start();
-    useSettings(c.type, c.rate, c.size);
-    command(kCmdStart);
-    feed(10);
+    capture(tone, c.type, c.rate, c.size, 10);
     EXPECT_EQ(analysisView()->analysis().peakBand(), c.band);
     EXPECT_NEAR(hzOf(pane(kPaneFrequency)), hz, 0.06);
     app.reset();
@@ -66,22 +58,14 @@ TEST_F(BriskoCapture, FilterbanksLightTheBandOfTheTone) {
 
 TEST_F(BriskoCapture, CepstrumShowsThePulseRateAndSilenceItsEdgeCases) {
   const auto pulses = pulseTrain(125, 8000, 8000);
-  input(pulses, pulses);
-  start();
-  useSettings(Cepstrum, 8000, 1024);
-  command(kCmdStart);
-  feed(6);
+  capture(pulses, Cepstrum, 8000, 1024, 6);
   EXPECT_NEAR(hzOf(pane(kPaneFrequency)), 125, 2);
   EXPECT_EQ(pane(kPaneLevel), "50.0dB") << "the cepstrum's scale top";
   app.reset();
 
   // Silence in the spectrum: -50 dB in every bin, the peak in bin 0, 0 Hz and no marker.
   const std::vector<std::int16_t> silence(4096, 0);
-  input(silence, silence);
-  start();
-  useSettings(Spectrum, 8000, 256);
-  command(kCmdStart);
-  feed(60);
+  capture(silence, Spectrum, 8000, 256, 60);
   EXPECT_EQ(pane(kPaneFrequency), "    0.0Hz");
   EXPECT_EQ(pane(kPaneLevel), "-50.0dB");
   EXPECT_EQ(analysisView()->plot().markerX(), -1);
@@ -91,11 +75,7 @@ TEST_F(BriskoCapture, CepstrumShowsThePulseRateAndSilenceItsEdgeCases) {
 TEST_F(BriskoCapture, WaveformPaneReadsRmsAndTimeAndAlignsTheTraceOnItsPeak) {
   const double amplitude = 6553.5 * std::sqrt(2.0);  // 1 V RMS
   const auto tone = toneSamples(250, 8000, 8000, amplitude, 1.0);
-  input(tone, tone);
-  start();
-  useSettings(Spectrum, 8000, 1024);
-  command(kCmdStart);
-  feed(3);
+  capture(tone, Spectrum, 8000, 1024, 3);
   EXPECT_EQ(pane(kPaneRms), "1.000Vrms");
 
   // The trace starts at the buffer's largest sample: the left column holds the crest.
@@ -131,11 +111,7 @@ TEST_F(BriskoCapture, SpaceKeyStartsAndStopsInEitherPane) {
 
 TEST_F(BriskoCapture, PausedDisplaysFollowTheMouseAndKeepTheLastBuffer) {
   const auto tone = toneSamples(1000, 8000, 8000);
-  input(tone, tone);
-  start();
-  useSettings(Spectrum, 8000, 1024);
-  command(kCmdStart);
-  feed(5);
+  capture(tone, Spectrum, 8000, 1024, 5);
   command(kCmdPause);
   pump();
   const double peak = analysisView()->analysis().peakValue();
@@ -159,11 +135,7 @@ TEST_F(BriskoCapture, PausedDisplaysFollowTheMouseAndKeepTheLastBuffer) {
 
 TEST_F(BriskoCapture, OptionsOkStopsCaptureReallocatesAndResetsTheSmoothing) {
   const auto tone = toneSamples(1000, 8000, 16000);
-  input(tone, tone);
-  start();
-  useSettings(Spectrum, 11025, 1024);
-  command(kCmdStart);
-  feed(4);
+  capture(tone, Spectrum, 11025, 1024, 4);
   OptionFields shown;
   setModalRunner([&](QDialog& d) {
     auto& options = static_cast<COptionDlg&>(d);
@@ -194,11 +166,7 @@ TEST_F(BriskoCapture, OptionsOkStopsCaptureReallocatesAndResetsTheSmoothing) {
 
 TEST_F(BriskoCapture, OptionsCancelKeepsSettingsButStillResetsTheSmoothing) {
   const auto tone = toneSamples(1000, 8000, 16000);
-  input(tone, tone);
-  start();
-  useSettings(Spectrum, 8000, 256);
-  command(kCmdStart);
-  feed(30);
+  capture(tone, Spectrum, 8000, 256, 30);
   const double settled = analysisView()->analysis().peakValue();
   const Settings before = app->settings;
   setModalRunner([](QDialog& d) {
@@ -234,11 +202,7 @@ TEST_F(BriskoCapture, OptionsDefaultsButton) {
 
 TEST_F(BriskoCapture, NoRecordingDeviceIsReportedOncePerStartAndChangesNoDisplay) {
   const auto tone = toneSamples(700, 8000, 8000);
-  input(tone, tone);
-  start();
-  useSettings(Spectrum, 8000, 512);
-  command(kCmdStart);
-  feed(4);
+  capture(tone, Spectrum, 8000, 512, 4);
   command(kCmdPause);
   pump();
   const QImage wave = waveView()->surface().image().copy();

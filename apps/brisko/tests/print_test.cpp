@@ -48,11 +48,7 @@ TEST_F(BriskoPrint, TitledPageGoesToPdfWithItsLabels) {
   std::remove(pdf.c_str());
   Env toPdf{{"SUITE_PRINT_PDF", pdf.c_str()}};
   const auto tone = toneSamples(1000, 11025, 11025);
-  input(tone, tone, 11025);
-  start();
-  useSettings(Cepstrum, 11025, 1024);  // the page still shows a plain spectrum
-  command(kCmdStart);
-  feed(3);
+  capture(tone, Cepstrum, 11025, 1024, 3);  // the page still shows a plain spectrum
   command(kCmdPause);
 
   setModalRunner(titleAnswer("Vowel study 7"));

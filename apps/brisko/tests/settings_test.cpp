@@ -24,49 +24,34 @@ TEST(BriskoSettings, FirstRunDefaultsShowTheCepstrum) {
   EXPECT_EQ(s.DType, Cepstrum);
 }
 
+Settings make(int rate, int fft, int preEmp, int channels, int range, int type) {
+  Settings s;
+  s.SampleRate = rate;
+  s.FFTSize = fft;
+  s.PreEmp = preEmp;
+  s.Channels = channels;
+  s.DBRange = range;
+  s.DType = type;
+  return s;
+}
+
 TEST(BriskoSettings, DamagedValuesAreBroughtIntoTheOptionsRanges) {
-  Settings bad;
-  bad.SampleRate = 0;
-  bad.FFTSize = 100000;
-  bad.PreEmp = 7;
-  bad.Channels = 9;
-  bad.DBRange = 0;
-  bad.DType = -3;
-  const Settings s = sanitised(bad);
-  EXPECT_EQ(s.SampleRate, 8000);
-  EXPECT_EQ(s.FFTSize, 16384);
-  EXPECT_EQ(s.PreEmp, 1);
-  EXPECT_EQ(s.Channels, 3);
-  EXPECT_EQ(s.DBRange, 10);
-  EXPECT_EQ(s.DType, Spectrum);
-
-  bad = Settings{};
-  bad.SampleRate = 96000;
-  bad.FFTSize = 1000;  // not a power of two
-  bad.Channels = 0;
-  bad.DBRange = 500;
-  bad.DType = 12;
-  const Settings t = sanitised(bad);
-  EXPECT_EQ(t.SampleRate, 44100);
-  EXPECT_EQ(t.FFTSize, 1024);
-  EXPECT_EQ(t.Channels, 1);
-  EXPECT_EQ(t.DBRange, 100);
-  EXPECT_EQ(t.DType, AuditoryFilterbank);
-
-  Settings good;
-  good.SampleRate = 22050;
-  good.FFTSize = 512;
-  good.PreEmp = 0;
-  good.Channels = 2;
-  good.DBRange = 70;
-  good.DType = Filterbank;
-  const Settings u = sanitised(good);
-  EXPECT_EQ(u.SampleRate, 22050);
-  EXPECT_EQ(u.FFTSize, 512);
-  EXPECT_EQ(u.PreEmp, 0);
-  EXPECT_EQ(u.Channels, 2);
-  EXPECT_EQ(u.DBRange, 70);
-  EXPECT_EQ(u.DType, Filterbank);
+  struct Case { Settings read, used; };
+  const Case cases[] = {
+      {make(0, 100000, 7, 9, 0, -3), make(8000, 16384, 1, 3, 10, Spectrum)},
+      {make(96000, 1000, 0, 0, 500, 12), make(44100, 1024, 0, 1, 100, AuditoryFilterbank)},
+      {make(22050, 512, 0, 2, 70, Filterbank), make(22050, 512, 0, 2, 70, Filterbank)},  // valid: kept
+      {make(-5, -1, -1, 3, 10, 4), make(8000, 128, 1, 3, 10, 4)},
+  };
+  for (const Case& c : cases) {
+    const Settings s = sanitised(c.read);
+    EXPECT_EQ(s.SampleRate, c.used.SampleRate);
+    EXPECT_EQ(s.FFTSize, c.used.FFTSize);
+    EXPECT_EQ(s.PreEmp, c.used.PreEmp);
+    EXPECT_EQ(s.Channels, c.used.Channels);
+    EXPECT_EQ(s.DBRange, c.used.DBRange);
+    EXPECT_EQ(s.DType, c.used.DType);
+  }
 }
 
 }  // namespace
