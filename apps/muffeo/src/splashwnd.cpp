@@ -97,7 +97,7 @@ QImage CSplashWnd::MakeBitmap()
     dc.textOut(kWidth / 2, 60, kCaption);
     dc.setTextColor(platform::rgb(200, 210, 255));
     dc.selectFont(platform::pointFont("Arial", 14));
-    dc.textOut(kWidth / 2, 145, "Hearing-loss simulation for teaching speech and hearing science");
+    dc.textOut(kWidth / 2, 145, "Hearing-loss simulation for teaching");
     dc.selectFont(platform::pointFont("Arial", 11));
     dc.textOut(kWidth / 2, 200, "Version 1.0   December 2026");
     dc.textOut(kWidth / 2, 260, kHomePage);

@@ -303,6 +303,27 @@ TEST_F(MuffeoApp, HelpCommandsOpenTheHomePageAndTheAboutBox)
     EXPECT_EQ(title, QStringLiteral("About Muffeo"));
 }
 
+TEST(MuffeoCommandLine, OnlyNoLogoInAnyCaseTurnsTheSplashOff)
+{
+    struct Case {
+        QStringList arguments;
+        bool splash;
+    };
+    const Case cases[] = {{{}, true},
+                          {{"-nologo"}, false},
+                          {{"-NoLogo"}, false},
+                          {{"nologo"}, true},
+                          {{"-logo", "sprache.wav"}, true},
+                          {{"sprache.wav", "-nologo"}, false}};
+    for (const Case& c : cases) {
+        CMuffeoApp app;
+        app.setArguments(c.arguments);
+        CMuffeoCommandLine commandLine;
+        app.parseCommandLine(commandLine);
+        EXPECT_EQ(commandLine.showSplash, c.splash) << c.arguments.join(' ').toStdString();
+    }
+}
+
 TEST(MuffeoProgram, RunsHeadlessOnTheBuiltSourcesAndSavesItsWindow)
 {
     const std::filesystem::path data(MUFFEO_DATA);
