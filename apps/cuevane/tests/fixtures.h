@@ -111,6 +111,30 @@ inline bool addSpeech(const std::string& path, const std::vector<std::int16_t>& 
   return addOrvItem(path, sp, wide.data(), static_cast<int>(wide.size()));
 }
 
+// Adds a speech item whose samples live in a raw file that does not exist (a link to a missing
+// source), as an ORV file can hold after its raw recording was moved away.
+inline bool addSpeechLinkToMissingFile(const std::string& path, int frames) {
+  if (!std::filesystem::exists(path) && orv::orvopenfile(path, "c", nullptr) < 0) return false;
+  orv::item_header sp{};
+  orv::orvnewheader(sp, 1, 0, 2, 1, 0.0001, 0.0, 0, 0, 0);
+  orv::orvsettext(sp.history, "test(linked)");
+  sp.subtype = 1;
+  sp.numframes = frames;
+  sp.length = orv::ORV_HEADER_SIZE;
+  sp.datapresent = 2;
+  orv::link_header link{};
+  orv::orvsettext(link.filename, "moved-away.raw");
+  link.filetype = orv::ORV_LINK_RAW;
+  link.datatype = 1;
+  link.machine = orv::ORV_NATIVE;
+  unsigned char bytes[2 * orv::ORV_HEADER_SIZE];
+  orv::orvencodeitem(sp, bytes);
+  orv::orvencodelink(link, bytes + orv::ORV_HEADER_SIZE);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  return static_cast<bool>(out);
+}
+
 struct TestMark {
   std::int32_t position;
   std::int32_t size;

@@ -173,6 +173,20 @@ TEST_F(MarkView, OrvIndexSavedFromTheListComesBackOnReopen) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"0.00 Start", "1.00 End"}));
 }
 
+TEST_F(MarkView, AStoredIndexStaysShownAndSavedWhenTheSamplesCannotBeRead) {
+  const std::string path = dir.file("linked.orv");
+  ASSERT_TRUE(addSpeechLinkToMissingFile(path, 20000));
+  ASSERT_TRUE(addAnnotation(path, "cuevane(file=" + path + ",type=index)", {{10000, 5000, "A"}, {15000, 0, "B"}}));
+  ASSERT_TRUE(doc.onOpenDocument(QString::fromStdString(path)));
+  doc.initialUpdateViews();
+  EXPECT_EQ(doc.byteCount(), 0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"1.00 A", "1.50 B"}));
+  ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));
+  const auto items = itemsOfType(path, 5);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].frames, 2);  // the marks were saved again, not replaced by an empty index
+}
+
 TEST_F(MarkView, TextIndexSaveAsAndOpenIndexRoundTrip) {
   openWav(8000, 8000 * 4);
   EXPECT_EQ(doc.indexPath(), dir.file("take.txt"));
