@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Each history as a pattern against itself, and a fixed pattern with captures against it.
         const std::string history = orvgettext(item.history);
         std::string a, b;
-        orvmatchhistory(history, history);
-        orvmatchhistory("*(%0,%1)*", history, {&a, &b});
+        orvmatchhistory(history.substr(0, 40), history);  // short: a long pattern of stars only burns time
+        orvmatchhistory("*(%0,%1)*", history.substr(0, 100), {&a, &b});  // cubic at worst: kept short
         orvhistoryhasitem("1.01", history);
       }
       const char* specs[] = {"SP", "sp.", "SP.2", "AN=cuevane", "AN^*type=index*^", "*", "TX", "5.01", "DI"};

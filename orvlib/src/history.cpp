@@ -30,8 +30,16 @@ class Matcher {
       if (p.empty()) return 0;
       switch (p[0]) {
         case '*': {
+          const size_t more = p.find_first_not_of('*');
+          if (more == std::string_view::npos) return 1;  // only stars left: they take the rest
+          std::string_view rest = p.substr(more);
+          // When the rest starts with a literal character, only the places holding it can match.
+          int literal = -1;
+          if (rest[0] != '?' && rest[0] != '%' && rest[0] != '\\') literal = static_cast<unsigned char>(rest[0]);
+          if (rest[0] == '\\' && rest.size() > 1) literal = static_cast<unsigned char>(rest[1]);
           for (size_t at = t; at <= text_.size(); ++at) {
-            int r = match(p.substr(1), at);
+            if (literal >= 0 && (at == text_.size() || static_cast<unsigned char>(text_[at]) != literal)) continue;
+            int r = match(rest, at);
             if (r != 0) return r;
           }
           return 0;

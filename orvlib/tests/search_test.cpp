@@ -168,6 +168,8 @@ TEST_F(OrvSearch, HistoryPatterns) {
       {"no\x1bprog(%0)", "prog(z)", 1, "z", ""},
       {"\x1b\x1b*", "", 1, "", ""},
       {"****************************************x", longHistory.c_str(), 0, "", ""},
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*b", longHistory.c_str(), 0, "", ""},  // gives up rather than hangs
+      {"*(%0,%1)*", "f(a,b)", 1, "a", "b"},
   };
   for (const Case& c : cases) {
     std::string cap0, cap1;
