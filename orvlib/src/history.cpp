@@ -105,18 +105,20 @@ class Matcher {
 
 }  // namespace
 
+int orvmatchpattern(std::string_view pattern, std::string_view text, const orvcaptures& captures) {
+  Matcher m(text, captures);
+  int r = m.match(pattern, 0);
+  return r == kGaveUp ? 0 : r;
+}
+
 int orvmatchhistory(std::string_view patterns, std::string_view history, const orvcaptures& captures) {
   size_t from = 0;
   while (from <= patterns.size()) {
     size_t sep = patterns.find(ORV_PATTERN_SEPARATOR, from);
     if (sep == std::string_view::npos) sep = patterns.size();
     std::string_view one = patterns.substr(from, sep - from);
-    if (!one.empty()) {
-      Matcher m(history, captures);
-      int r = m.match(one, 0);
-      if (r == kGaveUp) r = 0;
-      if (r != 0) return r;
-    }
+    if (!one.empty())
+      if (int r = orvmatchpattern(one, history, captures)) return r;
     from = sep + 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include "orvlib/config.h"
 
 #include <array>
+#include <utility>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -125,11 +126,12 @@ namespace {
 
 enum Kind { kRead = 1, kHeader = 2, kWritable = 3, kCreate = 4 };
 
+// Open modes, compared as exact text.
+constexpr std::pair<const char*, Kind> orvopenmodes[] = {{"r", kRead}, {"h", kHeader}, {"w", kWritable}, {"c", kCreate}};
+
 int kindOf(const std::string& mode) {
-  if (mode == "r") return kRead;
-  if (mode == "h") return kHeader;
-  if (mode == "w") return kWritable;
-  if (mode == "c") return kCreate;
+  for (const auto& [text, kind] : orvopenmodes)
+    if (mode == text) return kind;
   return 0;
 }
 

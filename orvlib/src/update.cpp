@@ -28,7 +28,8 @@ struct Pending {
   std::unordered_set<std::string> cites;  // texts of its history where a citation can stand
 };
 
-std::vector<Pending> g_pending;
+// The pending-channel list of the update under way, in descriptor order.
+std::vector<Pending> orvnewitems;
 
 // What the first pass learns about the items of the data file.
 struct Survey {
@@ -58,7 +59,7 @@ bool copyRange(int from, int64_t frompos, int to, int64_t topos, int64_t n) {
 bool survey(const std::string& path, Survey& s) {
   int dfd = orvopenfile(path, "r", nullptr);
   if (dfd < 0) return false;
-  std::unordered_map<std::string, std::vector<int>> earlier;  // reference text -> items
+  std::unordered_map<std::string, std::vector<int>> orvitemrefs;  // reference text -> earlier items
   item_header h;
   for (int k = 0; orvnextitem(dfd, &h); ++k) {
     if (k == ORV_MAX_ITEMS) error("orvupdate: (%d) more than %d items", k, ORV_MAX_ITEMS);
@@ -66,16 +67,16 @@ bool survey(const std::string& path, Survey& s) {
     const std::string ref = orvitemref(type, h.subtype);
     const std::string history = orvgettext(h.history);
     for (const std::string& text : orvcitedtexts(history))
-      if (auto it = earlier.find(text); it != earlier.end())
+      if (auto it = orvitemrefs.find(text); it != orvitemrefs.end())
         for (int j : it->second) ++s.citations[j];
     int cited = 0;
-    for (const Pending& p : g_pending) {
+    for (const Pending& p : orvnewitems) {
       if (p.type == type && p.history == history) ++s.replacements;
       if (p.cites.count(ref)) ++cited;
     }
     s.citations.push_back(cited);
     if (knownType(type) && h.subtype > s.highest[type]) s.highest[type] = h.subtype;
-    earlier[ref].push_back(k);
+    orvitemrefs[ref].push_back(k);
   }
   orvclosefile(dfd);
   return true;
@@ -84,7 +85,7 @@ bool survey(const std::string& path, Survey& s) {
 // Writes the pending items, numbered after the highest of their type, from position `at` on.
 // On failure `message` names what went wrong.
 bool writePending(int out, int64_t at, std::array<int64_t, ORV_NUM_TYPES + 1>& highest, const char*& message) {
-  for (const Pending& p : g_pending) {
+  for (const Pending& p : orvnewitems) {
     orvdata* chan = orvrecord(p.fd);
     message = "write failed on '%s'\n";
     if (!chan || !knownType(p.type) || highest[p.type] >= INT32_MAX) return false;
@@ -125,7 +126,7 @@ int append(const std::string& path, Survey& s) {
 
 bool matchesPending(const item_header& h) {
   const std::string history = orvgettext(h.history);
-  for (const Pending& p : g_pending)
+  for (const Pending& p : orvnewitems)
     if (p.type == h.datatype && p.history == history) return true;
   return false;
 }
@@ -169,7 +170,7 @@ bool copyRemaining(int in, int out, Survey& s, int64_t& at) {
 
 int rewrite(const std::string& path, Survey& s) {
   int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int rw = in >= 0 ? orvnewchannel(path, orvrecord(g_pending.front().fd)->item) : -1;
+  int rw = in >= 0 ? orvnewchannel(path, orvrecord(orvnewitems.front().fd)->item) : -1;
   // The rewritten file is a channel only so that a fatal error removes it; it is never merged.
   std::unique_ptr<orvdata> rwrec;
   auto fail = [&] {
@@ -212,15 +213,15 @@ void updatemessage(const char* format, const std::string& path) {
 }  // namespace detail
 
 int orvupdate(const std::string& path) {
-  g_pending.clear();
+  orvnewitems.clear();
   for (int fd = 0; fd < detail::slotlimit(); ++fd) {
     orvdata* rec = orvrecord(fd);
     if (!rec || rec->mode != ORV_MODE_CHANNEL || rec->filename != path) continue;
     Pending p{fd, rec->item.datatype, orvgettext(rec->item.history), {}};
     for (std::string& text : orvcitedtexts(p.history)) p.cites.insert(std::move(text));
-    g_pending.push_back(std::move(p));
+    orvnewitems.push_back(std::move(p));
   }
-  if (g_pending.empty()) return 1;
+  if (orvnewitems.empty()) return 1;
   Survey s;
   if (!survey(path, s)) {
     detail::updatemessage("Could not open '%s'\n", path);
@@ -231,13 +232,13 @@ int orvupdate(const std::string& path) {
 }
 
 void orvdropchannels() {
-  for (const Pending& p : g_pending) {
+  for (const Pending& p : orvnewitems) {
     std::unique_ptr<orvdata> rec = detail::releaseslot(p.fd);
     if (!rec) continue;
     if (rec->osfd >= 0) ::close(rec->osfd);
     ::unlink(rec->ofilename.c_str());
   }
-  g_pending.clear();
+  orvnewitems.clear();
 }
 
 int orvcopybytes(int64_t n, int from, int to) {

@@ -40,6 +40,9 @@ using orvcaptures = std::array<std::string*, 10>;
 // backtracking would run away.
 int orvmatchhistory(std::string_view patterns, std::string_view history, const orvcaptures& captures = {});
 
+// One pattern (no ESC list) against a whole text, with the same results and captures.
+int orvmatchpattern(std::string_view pattern, std::string_view text, const orvcaptures& captures = {});
+
 // 1 when the history cites the item reference ("5.03") in its leading part, 0 otherwise.
 int orvhistoryhasitem(std::string_view reference, std::string_view history);
 
