@@ -5,10 +5,36 @@
 #include <QObject>
 
 #include "platform/soundbackend.h"
-#include "support.h"
+#include "wavgen/wavfile.h"
 
-namespace brisko {
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <string>
+
 namespace {
+
+// Delivers the posted events (a few rounds, for events that post more).
+void pump() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+// Writes a stereo 16-bit WAV of the two channels (equal lengths) into the test folder.
+std::string stereoWav(const std::string& name, int rate, const std::vector<std::int16_t>& left,
+                      const std::vector<std::int16_t>& right) {
+  std::vector<std::int16_t> frames;
+  for (size_t i = 0; i < left.size(); ++i) {
+    frames.push_back(left[i]);
+    frames.push_back(right[i]);
+  }
+  const char* dir = std::getenv("RECORD_TEST_DIR");
+  const std::string path = std::string(dir ? dir : "/tmp") + "/" + name;
+  wavgen::writeWav16(path, rate, 2, frames);
+  return path;
+}
 
 // A window stand-in that runs the capture handlers' protocol on every completion: copy both
 // channels and requeue when the completion is live, drop it otherwise.
@@ -46,31 +72,32 @@ std::vector<std::int16_t> ramp(int n, int start, int step) {
   return v;
 }
 
-class BriskoRecord : public ::testing::Test {
+class Record : public ::testing::Test {
  protected:
   static constexpr int kFileFrames = 4000;
   void SetUp() override {
-    input = test::stereoWav("record.wav", 8000, ramp(kFileFrames, -8000, 3), ramp(kFileFrames, 9000, -2));
-    env = std::make_unique<test::Env>(std::initializer_list<std::pair<const char*, const char*>>{
-        {"SUITE_SOUND", "file"}, {"SUITE_SOUND_IN", input.c_str()}, {"SUITE_SOUND_CLOCK", "manual"}});
+    input = stereoWav("record.wav", 8000, ramp(kFileFrames, -8000, 3), ramp(kFileFrames, 9000, -2));
+    setenv("SUITE_SOUND_IN", input.c_str(), 1);
     failures.clear();
     CRecord::setFailureReporter([this](const std::string& m) { failures.push_back(m); });
   }
-  void TearDown() override { CRecord::setFailureReporter(nullptr); }
+  void TearDown() override {
+    CRecord::setFailureReporter(nullptr);
+    unsetenv("SUITE_SOUND_IN");
+  }
 
   std::string input;
-  std::unique_ptr<test::Env> env;
   std::vector<std::string> failures;
 };
 
-TEST_F(BriskoRecord, FilledBuffersArriveInOrderWithBothChannelsExact) {
+TEST_F(Record, FilledBuffersArriveInOrderWithBothChannelsExact) {
   CRecord recorder(4, 256);
   Receiver window(recorder);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
   EXPECT_EQ(recorder.state(), CRecord::kRecording);
   for (int i = 0; i < 9; ++i) {  // more buffers than the ring holds: each is requeued and reused
     platform::soundTestClock().advance(256);
-    test::pump();
+    pump();
   }
   ASSERT_EQ(window.live, 9);
   EXPECT_EQ(window.dropped, 0);
@@ -84,63 +111,64 @@ TEST_F(BriskoRecord, FilledBuffersArriveInOrderWithBothChannelsExact) {
   EXPECT_EQ(recorder.current(), 9 % 4);
 }
 
-TEST_F(BriskoRecord, BuffersHandedBackByCloseAreNeverLiveEvenAfterAReopen) {
+TEST_F(Record, BuffersHandedBackByCloseAreNeverLiveEvenAfterAReopen) {
   CRecord recorder(4, 256);
   Receiver window(recorder);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
   platform::soundTestClock().advance(256);
-  test::pump();
+  pump();
   ASSERT_EQ(window.live, 1);
   platform::soundTestClock().advance(300);  // one more filled, not yet handled
   EXPECT_EQ(recorder.Close(), 0);
   EXPECT_EQ(recorder.state(), 0);
   EXPECT_EQ(recorder.Open(&window, 8000), 0);  // reopened before the old completions arrive
-  test::pump();
+  pump();
   EXPECT_EQ(window.live, 1) << "completions of the closed session must not count";
   EXPECT_GE(window.dropped, 4);
   platform::soundTestClock().advance(256);
-  test::pump();
+  pump();
   EXPECT_EQ(window.live, 2);
   EXPECT_EQ(window.left.back()[0], -8000) << "the new session starts at the ring's first buffer";
 }
 
-TEST_F(BriskoRecord, PauseLeavesNothingToHandle) {
+TEST_F(Record, PauseLeavesNothingToHandle) {
   CRecord recorder(4, 128);
   Receiver window(recorder);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
   platform::soundTestClock().advance(200);
   EXPECT_EQ(recorder.Close(), 0);
-  test::pump();
+  pump();
   EXPECT_EQ(window.live, 0);
   EXPECT_EQ(recorder.Requeue(), 0) << "nothing is requeued while closed";
   EXPECT_EQ(recorder.Close(), -1) << "closing twice";
   EXPECT_FALSE(recorder.isOpen());
 }
 
-TEST_F(BriskoRecord, StartTwiceKeepsTheRecordingRunning) {
+TEST_F(Record, StartTwiceKeepsTheRecordingRunning) {
   CRecord recorder(4, 128);
   Receiver window(recorder);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
   EXPECT_EQ(recorder.Open(&window, 8000), -1);
   EXPECT_TRUE(failures.empty());
   platform::soundTestClock().advance(128 * 3);
-  test::pump();
+  pump();
   EXPECT_EQ(window.live, 3);
 }
 
-TEST_F(BriskoRecord, NoInputDeviceReportsOncePerStartAndStaysStopped) {
-  test::Env none{{"SUITE_SOUND", "none"}};
+TEST_F(Record, NoInputDeviceReportsOncePerStartAndStaysStopped) {
+  setenv("SUITE_SOUND", "none", 1);
   CRecord recorder(4, 128);
   Receiver window(recorder);
   EXPECT_EQ(recorder.Open(&window, 8000), -1);
   EXPECT_EQ(recorder.Open(&window, 8000), -1);
+  setenv("SUITE_SOUND", "file", 1);
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0], "Failed to open record device");
   EXPECT_EQ(recorder.state(), 0);
   EXPECT_FALSE(recorder.isOpen());
 }
 
-TEST_F(BriskoRecord, ReallocationClosesAndResizesTheRing) {
+TEST_F(Record, ReallocationClosesAndResizesTheRing) {
   CRecord recorder(4, 128);
   Receiver window(recorder);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
@@ -149,16 +177,16 @@ TEST_F(BriskoRecord, ReallocationClosesAndResizesTheRing) {
   EXPECT_FALSE(recorder.isOpen());
   EXPECT_EQ(recorder.state(), 0);
   EXPECT_EQ(recorder.frames(), 512);
-  test::pump();
+  pump();
   EXPECT_EQ(window.live, 0);
   ASSERT_EQ(recorder.Open(&window, 8000), 0);
   platform::soundTestClock().advance(512);
-  test::pump();
+  pump();
   ASSERT_EQ(window.live, 1);
   EXPECT_EQ(window.left[0].size(), 512u);
 }
 
-TEST_F(BriskoRecord, CopyChannelIsCappedAtTheBufferLength) {
+TEST_F(Record, CopyChannelIsCappedAtTheBufferLength) {
   CRecord recorder(2, 64);
   std::vector<std::int16_t> dest(200, 77);
   EXPECT_EQ(recorder.CopyChannel(dest.data(), 1, 200), 64);
@@ -167,4 +195,3 @@ TEST_F(BriskoRecord, CopyChannelIsCappedAtTheBufferLength) {
 }
 
 }  // namespace
-}  // namespace brisko
