@@ -57,6 +57,9 @@ int orvnewchannel(const std::string& path, const item_header& item) {
   rec->item = item;
   rec->item.numframes = 0;
   rec->item.length = 0;
+  // The frames come from this machine's memory, so the new item is native whatever header it was
+  // copied from.
+  rec->item.machine = ORV_NATIVE;
   rec->osfd = osfd;
   int fd = detail::allotslot(std::move(rec));
   if (fd < 0) {

@@ -141,6 +141,29 @@ TEST_F(OrvUpdate, RewriteKeepsBigEndianHeadersAsStored) {
   EXPECT_EQ(listItems(path).back(), (Entry{5, 2, "cuevane(x)", 11}));
 }
 
+// A new item made from a header read out of a big-endian file still holds native frames.
+TEST_F(OrvUpdate, NewItemFromABigEndianHeaderIsNative) {
+  Item sp = item(1, 1, "rec(a)");
+  sp.data = samples16({1, 2}, true);
+  writeFile(path, orvFile({sp}, true));
+  int fd = orvopenfile(path, "r", nullptr);
+  item_header h;
+  ASSERT_EQ(orvnextitem(fd, &h), 1);
+  orvclosefile(fd);
+  orvsettext(h.history, "filt(1.01)");
+  int ch = orvnewchannel(path, h);
+  const int16_t data[2] = {300, -300};
+  ASSERT_EQ(orvwriteframes(ch, 2, data), 2);
+  ASSERT_EQ(orvupdate(path), 1);
+  fd = orvopenfile(path, "r", nullptr);
+  ASSERT_EQ(orvfinditem(fd, 1, "2", &h), 1);
+  int16_t out[2];
+  ASSERT_EQ(orvreadframes(fd, 0, 2, out), 2);
+  EXPECT_EQ(out[0], 300);
+  EXPECT_EQ(out[1], -300);
+  EXPECT_EQ(h.machine, ORV_NATIVE);
+}
+
 TEST_F(OrvUpdate, SeveralNewItemsAreNumberedInDescriptorOrder) {
   writeFile(path, orvFile({item(16, 4, "trk(a)")}));
   newItem(16, "trk(b)");
