@@ -1,0 +1,101 @@
+#include "loading.h"
+
+#include "orvlib/orv.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vorrel {
+namespace {
+
+enum class Kind { Unknown, Orv, Wav };
+
+Kind fileKind(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Kind::Unknown;
+    unsigned char magic[4];
+    size_t n = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    if (n != 4) return Kind::Unknown;
+    if (orv::orvismagic(magic)) return Kind::Orv;
+    if (std::memcmp(magic, "RIFF", 4) == 0) return Kind::Wav;
+    return Kind::Unknown;
+}
+
+// The item shapes the analysis reads: 16-bit samples, 32-bit integer periods, one value a frame.
+bool shapeFits(const orv::item_header& h, int datasize) {
+    return h.floating == 0 && h.datasize == datasize && h.framesize == 1 && h.frameduration > 0 &&
+           h.numframes >= 0;
+}
+
+// Finds and reads one item; false when it is absent. A failed read or an item of another shape
+// shows "Read error on <path>" and leaves the item absent with a zeroed header.
+template <typename Sample>
+bool readItem(int fd, int type, const std::string& spec, const std::string& path, orv::item_header& hdr,
+              std::optional<std::vector<Sample>>& data, const Warn& warn) {
+    hdr = orv::item_header{};
+    if (orv::orvfinditem(fd, type, spec, &hdr) != 1) {
+        hdr = orv::item_header{};
+        return false;
+    }
+    std::vector<Sample> buffer;
+    bool ok = shapeFits(hdr, sizeof(Sample));
+    if (ok && hdr.numframes > 0) {
+        buffer.resize(static_cast<std::size_t>(hdr.numframes));
+        ok = orv::orvreadframes(fd, 0, hdr.numframes, buffer.data(), buffer.size() * sizeof(Sample)) ==
+             hdr.numframes;
+    }
+    if (!ok) {
+        warn("Read error on " + path);
+        hdr = orv::item_header{};
+        return false;
+    }
+    data = std::move(buffer);
+    return true;
+}
+
+bool readOrv(Recording& r, const std::string& path, const ItemSpecs& specs, const Warn& warn) {
+    int fd = orv::orvopenfile(path, "r", &r.m_mainhdr);
+    if (fd < 0) {
+        warn(path + " is not an ORV file");
+        return false;
+    }
+    readItem(fd, 1, specs.sp, path, r.m_sphdr, r.m_sp, warn);
+    readItem(fd, 2, specs.lx, path, r.m_lxhdr, r.m_lx, warn);
+    readItem(fd, 3, specs.tx, path, r.m_txhdr, r.m_tx, warn);
+    orv::orvclosefile(fd);
+    return true;
+}
+
+}  // namespace
+
+bool openRecording(Recording& r, const std::string& path, const ItemSpecs& specs, const Warn& warn) {
+    r.reset();
+    r.m_path = path;
+    switch (fileKind(path)) {
+    case Kind::Unknown:
+        warn("Unknown file type '" + path + "'");
+        return false;
+    case Kind::Orv:
+        if (!readOrv(r, path, specs, warn)) {
+            r.reset();
+            return false;
+        }
+        break;
+    case Kind::Wav:
+        if (!ReadWavFile(r, path, warn)) {
+            r.reset();
+            warn("Failed to load RIFF/WAV format file '" + path + "'");
+            return false;
+        }
+        break;
+    }
+    if (!r.hasTX() && !r.hasLX()) {
+        r.reset();
+        warn("No Lx or Tx found in '" + path + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vorrel

@@ -1,0 +1,213 @@
+#include "saving.h"
+
+#include "history.h"
+#include "orvlib/orv.h"
+#include "perturbation.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorrel {
+namespace {
+
+bool hasWavExtension(const std::string& path) {
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".wav";
+}
+
+// Channels opened for one save; abandoned ones are closed and their temporary files deleted.
+class Channels {
+public:
+    explicit Channels(std::string path) : path_(std::move(path)) {}
+    ~Channels() {
+        if (!ok_) abandon();
+    }
+    template <typename T>
+    void add(const orv::item_header& hdr, const T* frames, int count) {
+        if (!ok_) return;
+        int ch = orv::orvnewchannel(path_, hdr);
+        if (ch < 0) {
+            ok_ = false;
+            return;
+        }
+        open_.push_back(ch);
+        if (count > 0 && orv::orvwriteframes(ch, count, frames) != count) ok_ = false;
+    }
+    bool ok() const { return ok_; }
+    void fail() { ok_ = false; }
+
+private:
+    void abandon() {
+        for (int ch : open_) {
+            orv::orvdata* rec = orv::orvrecord(ch);
+            std::string temp = rec ? rec->ofilename : std::string();
+            orv::orvclosefile(ch);
+            if (!temp.empty()) ::unlink(temp.c_str());
+        }
+    }
+    std::string path_;
+    std::vector<int> open_;
+    bool ok_ = true;
+};
+
+void put16(unsigned char* p, unsigned v) {
+    p[0] = v & 0xff;
+    p[1] = (v >> 8) & 0xff;
+}
+void put32(unsigned char* p, std::uint32_t v) {
+    put16(p, v & 0xffff);
+    put16(p + 2, v >> 16);
+}
+
+int rateOf(double frameduration) { return static_cast<int>(1 / frameduration + 0.5); }
+
+}  // namespace
+
+std::vector<float> cqTrack(const Recording& r, double step) {
+    std::vector<float> out;
+    const auto& T = *r.m_tx;
+    if (T.empty()) return out;
+    const double dt = r.txFrame();
+    const int L = pauseLimit(dt);
+    float value = 0;
+    double t = 0;
+    std::int64_t end = T[0];
+    for (std::size_t k = 1; k < T.size(); ++k) {
+        while (t < static_cast<double>(end) * dt) {
+            out.push_back(value);
+            t += step;
+        }
+        if (T[k] >= L || k >= r.m_closed.size())
+            value = 0;
+        else
+            value = static_cast<float>(std::clamp(r.m_closed[k] * 100.0 / T[k], 0.0, 100.0));
+        end += T[k];
+    }
+    while (t < static_cast<double>(end) * dt) {
+        out.push_back(value);
+        t += step;
+    }
+    return out;
+}
+
+bool saveOrvItems(const Recording& r, const std::string& path, const Notify& notify) {
+    int fd = orv::orvopenfile(path, "w", nullptr);
+    if (fd >= 0)
+        orv::orvclosefile(fd);
+    else if (orv::orvopenfile(path, "c", nullptr) < 0) {
+        notify("Could not create file", true);
+        return false;
+    }
+    Channels channels(path);
+    auto item = [&](const orv::item_header& from, const char* code, const auto& data) {
+        orv::item_header h = from;
+        setHistory(h, code, r.m_path);
+        channels.add(h, data.data(), static_cast<int>(data.size()));
+    };
+    if (r.hasSP()) item(r.m_sphdr, "SP", *r.m_sp);
+    if (r.hasLX()) item(r.m_lxhdr, "LX", *r.m_lx);
+    item(r.m_txhdr, "TX", *r.m_tx);
+    if (r.hasLX()) {
+        orv::item_header tr;
+        orv::orvnewheader(tr, 16, 1, 4, 1, 0.005, 0, 1, 0, 0);
+        item(tr, "TR", cqTrack(r, 0.005));
+    }
+    if (!channels.ok()) {
+        notify("ORV update failed", true);
+        return false;
+    }
+    if (orv::orvupdate(path) != 1) {
+        notify("ORV update failed", true);
+        return false;
+    }
+    return true;
+}
+
+bool saveWavFile(const Recording& r, const std::string& path, const Notify& notify) {
+    if (!r.hasSP() && !r.hasLX()) {
+        notify("No audio to save", false);
+        return false;
+    }
+    const bool stereo = r.hasSP() && r.hasLX();
+    const orv::item_header& first = r.hasSP() ? r.m_sphdr : r.m_lxhdr;
+    const int rate = rateOf(first.frameduration);
+    if (stereo && rateOf(r.m_lxhdr.frameduration) != rate) {
+        // One WAV rate cannot carry both signals: LX would be replayed at the wrong speed.
+        notify("Speech and Lx have different sampling rates", true);
+        return false;
+    }
+    const int channels = stereo ? 2 : 1;
+    std::size_t frames = r.hasSP() ? r.m_sp->size() : r.m_lx->size();
+    if (stereo) frames = std::min(frames, r.m_lx->size());
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * 2);
+
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        notify("Failed to open file", true);
+        return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        notify("Failed to open file", true);
+        return false;
+    }
+    unsigned char hdr[46] = {};
+    std::memcpy(hdr, "RIFF", 4);
+    put32(hdr + 4, dataSize + 38);
+    std::memcpy(hdr + 8, "WAVEfmt ", 8);
+    put32(hdr + 16, 18);
+    put16(hdr + 20, 1);
+    put16(hdr + 22, channels);
+    put32(hdr + 24, rate);
+    put32(hdr + 28, rate * channels * 2);
+    put16(hdr + 32, channels * 2);
+    put16(hdr + 34, 16);
+    put16(hdr + 36, 0);
+    std::memcpy(hdr + 38, "data", 4);
+    put32(hdr + 42, dataSize);
+    bool ok = std::fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr;
+    std::vector<unsigned char> block;
+    const auto& a = r.hasSP() ? *r.m_sp : *r.m_lx;
+    for (std::size_t at = 0; ok && at < frames; at += 1024) {
+        const std::size_t n = std::min<std::size_t>(1024, frames - at);
+        block.assign(n * channels * 2, 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            put16(&block[k * channels * 2], static_cast<std::uint16_t>(a[at + k]));
+            if (stereo) put16(&block[k * 4 + 2], static_cast<std::uint16_t>((*r.m_lx)[at + k]));
+        }
+        ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+    }
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        notify("Write error on file", true);
+        return false;
+    }
+    return true;
+}
+
+bool saveDocument(Recording& r, const std::string& path, const Notify& notify) {
+    if (!r.hasTX()) return false;
+    const bool ok = hasWavExtension(path) ? saveWavFile(r, path, notify) : saveOrvItems(r, path, notify);
+    if (ok) r.m_path = path;
+    return ok;
+}
+
+}  // namespace vorrel

@@ -1,0 +1,132 @@
+#include "fixtures.h"
+
+#include "orvlib/orv.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vorrel::test {
+
+std::vector<std::int16_t> lxCycles(const std::vector<int>& periods, std::size_t samples, double closed,
+                                   double amplitude) {
+    std::vector<std::int16_t> x(samples, 0);
+    std::size_t at = 0;
+    for (std::size_t c = 0; at < samples; ++c) {
+        const int p = periods[c % periods.size()];
+        const int width = static_cast<int>(p * closed);
+        for (int j = 0; j < width && at + j < samples; ++j)
+            x[at + j] = static_cast<std::int16_t>(amplitude * std::sin(M_PI * j / width));
+        at += p;
+    }
+    return x;
+}
+
+std::vector<std::int16_t> sine(double frequency, int rate, std::size_t samples, double amplitude) {
+    std::vector<std::int16_t> x(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        x[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / rate)));
+    return x;
+}
+
+Recording txRecording(const std::vector<std::int32_t>& periodsUs) {
+    Recording r;
+    orv::orvnewheader(r.m_txhdr, 3, 0, 4, 1, 0.000001, 0, 0, 0, 1);
+    r.m_txhdr.numframes = static_cast<std::int32_t>(periodsUs.size());
+    r.m_tx = periodsUs;
+    return r;
+}
+
+TempDir::TempDir() {
+    char templ[] = "/tmp/vorrel-test-XXXXXX";
+    if (!::mkdtemp(templ)) throw std::runtime_error("mkdtemp");
+    path_ = templ;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+void put(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+}  // namespace
+
+void writeWav(const std::string& path, const WavSpec& s, const std::vector<std::uint8_t>& data) {
+    std::string fmt = "fmt ";
+    put(fmt, s.fmtSize, 4);
+    std::string body;
+    put(body, s.tag, 2);
+    put(body, s.channels, 2);
+    put(body, s.rate, 4);
+    put(body, s.rate * s.channels * s.bits / 8, 4);
+    put(body, s.channels * s.bits / 8, 2);
+    put(body, s.bits, 2);
+    body.resize(s.fmtSize, '\0');
+    fmt += body;
+    std::string dchunk = "data";
+    put(dchunk, static_cast<std::uint32_t>(data.size()), 4);
+    dchunk.append(data.begin(), data.end());
+    std::string chunks;
+    if (s.extraChunkSize >= 0) {
+        chunks += "junk";
+        put(chunks, s.extraChunkSize, 4);
+        chunks.append(s.extraChunkSize + (s.extraChunkSize & 1), 'j');
+    }
+    chunks += s.dataFirst ? dchunk + fmt : fmt + dchunk;
+    std::string file = "RIFF";
+    put(file, static_cast<std::uint32_t>(chunks.size() + 4), 4);
+    file += "WAVE" + chunks;
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& x) {
+    std::vector<std::uint8_t> out;
+    for (std::int16_t v : x) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xff));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+    }
+    return out;
+}
+
+void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, const std::vector<std::int16_t>& lx,
+              const std::vector<std::int32_t>& txUs, int rate) {
+    if (orv::orvopenfile(path, "c", nullptr) < 0) throw std::runtime_error("create " + path);
+    auto add = [&](int type, int datasize, double duration, const void* data, int count, const char* history) {
+        orv::item_header h;
+        orv::orvnewheader(h, type, 0, datasize, 1, duration, 0, 1, 0, type == 3 ? 1 : 0);
+        orv::orvsettext(h.history, history);
+        int ch = orv::orvnewchannel(path, h);
+        if (ch < 0 || (count > 0 && orv::orvwriteframes(ch, count, data) != count))
+            throw std::runtime_error("channel");
+    };
+    if (!sp.empty()) add(1, 2, 1.0 / rate, sp.data(), int(sp.size()), "test/SP");
+    if (!lx.empty()) add(2, 2, 1.0 / rate, lx.data(), int(lx.size()), "test/LX");
+    if (!txUs.empty()) add(3, 4, 0.000001, txUs.data(), int(txUs.size()), "test/TX");
+    if (orv::orvupdate(path) != 1) throw std::runtime_error("update");
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<orv::item_header> orvItems(const std::string& path) {
+    std::vector<orv::item_header> items;
+    int fd = orv::orvopenfile(path, "r", nullptr);
+    if (fd < 0) return items;
+    orv::item_header h;
+    orv::orvnextitem(fd, nullptr);
+    while (orv::orvnextitem(fd, &h) == 1) items.push_back(h);
+    orv::orvclosefile(fd);
+    return items;
+}
+
+}  // namespace vorrel::test
