@@ -30,7 +30,14 @@ public:
     bool showSplash = true;
 };
 
-class CMuffeoApp : public platform::Application {
+// What the frame and its view use: held in a base built before, and destroyed after, the
+// application base, which destroys the frame.
+struct MuffeoAudio {
+    SourceSet sources_;
+    CMemPlay replayer_;
+};
+
+class CMuffeoApp : private MuffeoAudio, public platform::Application {
 public:
     // The source files, each with the peak it is scaled to; the peaks add up to 30000 so that the
     // mix of all three stays inside 16 bits.
@@ -70,9 +77,6 @@ public:
 private:
     void onAbout();
     void onHomePage();
-
-    SourceSet sources_;
-    CMemPlay replayer_;
 };
 
 }  // namespace muffeo
