@@ -1,0 +1,40 @@
+#pragma once
+// CZelvaneApp: zelvane's application object. It builds the main frame (which holds the child
+// view), shows it and handles About.
+//
+// Lifecycle: main() builds one and calls run(); initInstance() calls startUp(). Tests build one
+// after their QApplication and call startUp() themselves. User-interface thread only.
+
+#include <functional>
+
+#include "platform/application.h"
+
+class QDialog;
+
+namespace zelvane {
+
+class CChildView;
+class CMainFrame;
+
+class CZelvaneApp : public platform::Application {
+ public:
+  CZelvaneApp();
+  ~CZelvaneApp() override;
+
+  static CZelvaneApp* get();
+
+  bool initInstance() override;
+  bool startUp();
+
+  CMainFrame* frame() const;
+  CChildView* view() const;
+
+  // Runs the About box (tests replace it; null restores QDialog::exec).
+  using ModalRunner = std::function<int(QDialog&)>;
+  static void setModalRunner(ModalRunner runner);
+
+ private:
+  void onAbout();
+};
+
+}  // namespace zelvane
