@@ -1,1 +1,195 @@
+#include "analysis.h"
+#include "fixtures.h"
+#include "loading.h"
+#include "orvlib/orv.h"
+#include "title.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vorrel {
+namespace {
+
+using test::TempDir;
+
+struct Opened {
+    Recording r;
+    bool ok = false;
+    std::vector<std::string> messages;
+};
+
+Opened open(const std::string& path, const ItemSpecs& specs = {}) {
+    Opened o;
+    o.ok = openRecording(o.r, path, specs, [&](const std::string& m) { o.messages.push_back(m); });
+    return o;
+}
+
+TEST(VorrelLoading, StereoWavGivesSpeechLeftAndLarynxRight) {
+    TempDir dir;
+    const std::string path = dir.file("pair.wav");
+    test::writeWav(path, {.channels = 2, .rate = 16000}, test::pcm16({100, -1, 200, -2, 300, -3}));
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_TRUE(o.messages.empty());
+    EXPECT_EQ(*o.r.m_sp, (std::vector<std::int16_t>{100, 200, 300}));
+    EXPECT_EQ(*o.r.m_lx, (std::vector<std::int16_t>{-1, -2, -3}));
+    EXPECT_FALSE(o.r.hasTX());
+    EXPECT_EQ(o.r.m_sphdr.datatype, 1);
+    EXPECT_EQ(o.r.m_lxhdr.datatype, 2);
+    EXPECT_EQ(o.r.m_lxhdr.numframes, 3);
+    EXPECT_DOUBLE_EQ(o.r.m_lxhdr.frameduration, 1.0 / 16000);
+    EXPECT_EQ(orv::orvgettext(o.r.m_sphdr.history), "Vorrel/SP(file=" + path + ")");
+    EXPECT_EQ(orv::orvgettext(o.r.m_lxhdr.history), "Vorrel/LX(file=" + path + ")");
+}
+
+TEST(VorrelLoading, MonoWavIsLarynxAfterAWarning) {
+    TempDir dir;
+    const std::string path = dir.file("lx.wav");
+    // 8-bit samples: (byte - 128) x 256.
+    test::writeWav(path, {.bits = 8, .extraChunkSize = 3}, {128, 255, 0, 129});
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"Single audio channel in " + path +
+                                                    "\r\nAssuming is Laryngograph waveform"});
+    EXPECT_FALSE(o.r.hasSP());
+    EXPECT_EQ(*o.r.m_lx, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256, 256}));
+}
+
+TEST(VorrelLoading, RefusedFilesNameTheirReason) {
+    TempDir dir;
+    const std::string samples = "\x01\x02\x03\x04";
+    struct Case {
+        const char* name;
+        test::WavSpec spec;
+        std::string raw;  // used instead of a WAV when not empty
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"24bit.wav", {.bits = 24}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"datafirst.wav", {.dataFirst = true}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"alaw.wav", {.tag = 6, .bits = 8}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"shortfmt.wav", {.fmtSize = 14}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"nochannels.wav", {.channels = 0}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"four.wav", {.channels = 4}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"text.orv", {}, "hello there", "Unknown file type '%s'"},
+        {"tiny.orv", {}, "QZ", "Unknown file type '%s'"},
+        {"short.orv", {}, std::string("QZ2\0rest", 8), "%s is not an ORV file"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        if (c.raw.empty())
+            test::writeWav(path, c.spec, std::vector<std::uint8_t>(samples.begin(), samples.end()));
+        else
+            std::ofstream(path, std::ios::binary) << c.raw;
+        Opened o = open(path);
+        EXPECT_FALSE(o.ok) << c.name;
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, path);
+        ASSERT_FALSE(o.messages.empty()) << c.name;
+        EXPECT_EQ(o.messages.back(), expected);
+        EXPECT_FALSE(o.r.hasLX() || o.r.hasSP() || o.r.hasTX()) << c.name;
+        EXPECT_EQ(o.r.m_path, path);
+    }
+    Opened missing = open(dir.file("absent.wav"));
+    EXPECT_EQ(missing.messages, std::vector<std::string>{"Unknown file type '" + dir.file("absent.wav") + "'"});
+}
+
+TEST(VorrelLoading, OrvItemsAreFoundByType) {
+    TempDir dir;
+    const std::string path = dir.file("take.orv");
+    test::writeOrv(path, {1, 2, 3}, {4, 5, 6, 7}, {10000, 10000}, 10000);
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(*o.r.m_sp, (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(*o.r.m_lx, (std::vector<std::int16_t>{4, 5, 6, 7}));
+    EXPECT_EQ(*o.r.m_tx, (std::vector<std::int32_t>{10000, 10000}));
+    EXPECT_EQ(documentTitle(o.r), "take.orv (1.01,2.01,3.01)");
+}
+
+TEST(VorrelLoading, SpecificationsChooseAmongSeveralItems) {
+    TempDir dir;
+    const std::string path = dir.file("two.orv");
+    test::writeOrv(path, {}, {1, 1}, {}, 10000);
+    // A second LX item with another history.
+    orv::item_header h;
+    orv::orvnewheader(h, 2, 0, 2, 1, 0.0001, 0, 1, 0, 0);
+    orv::orvsettext(h.history, "test/LX2");
+    std::int16_t second[3] = {2, 2, 2};
+    int ch = orv::orvnewchannel(path, h);
+    ASSERT_EQ(orv::orvwriteframes(ch, 3, second), 3);
+    ASSERT_EQ(orv::orvupdate(path), 1);
+    EXPECT_EQ(open(path).r.m_lx->size(), 3u);  // the last LX item by default
+    ItemSpecs first;
+    first.lx = "1";
+    EXPECT_EQ(open(path, first).r.m_lx->size(), 2u);
+}
+
+TEST(VorrelLoading, OrvWithoutLarynxOrPeriodsIsRefused) {
+    TempDir dir;
+    const std::string path = dir.file("sp.orv");
+    test::writeOrv(path, {1, 2, 3}, {}, {}, 10000);
+    Opened o = open(path);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"No Lx or Tx found in '" + path + "'"});
+    EXPECT_FALSE(o.r.hasSP());
+}
+
+TEST(VorrelLoading, ItemOfAnotherShapeIsDroppedAloneWithAReadError) {
+    TempDir dir;
+    const std::string path = dir.file("odd.orv");
+    test::writeOrv(path, {5, 6}, {}, {10000, 10000, 10000}, 10000);
+    // A later LX item of 32-bit samples cannot be read as 16-bit samples.
+    orv::item_header h;
+    orv::orvnewheader(h, 2, 0, 4, 1, 0.0001, 0, 1, 0, 0);
+    orv::orvsettext(h.history, "test/LX32");
+    std::int32_t wide[2] = {1, 2};
+    int ch = orv::orvnewchannel(path, h);
+    ASSERT_EQ(orv::orvwriteframes(ch, 2, wide), 2);
+    ASSERT_EQ(orv::orvupdate(path), 1);
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"Read error on " + path});
+    EXPECT_FALSE(o.r.hasLX());
+    EXPECT_EQ(o.r.m_lxhdr.datatype, 0);
+    EXPECT_TRUE(o.r.hasSP());  // the speech read before it stays
+    EXPECT_TRUE(o.r.hasTX());
+    EXPECT_EQ(documentTitle(o.r), "odd.orv (1.01,3.01)");
+}
+
+TEST(VorrelLoading, PeriodsWithoutLarynxAreAnalysedAsTheyAre) {
+    TempDir dir;
+    const std::string path = dir.file("tx.orv");
+    test::writeOrv(path, {}, {}, std::vector<std::int32_t>(300, 8000), 10000);
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    NoProgress none;
+    analyse(o.r, none);
+    EXPECT_EQ(o.r.periodCount(), 300);
+    EXPECT_FALSE(o.r.m_lxf.has_value());
+    EXPECT_EQ(o.r.m_cqmean, 0);
+    EXPECT_NEAR(o.r.m_meanfx, 125, 1e-9);
+    EXPECT_EQ(documentTitle(o.r), "tx.orv (3.01)");
+}
+
+TEST(VorrelTitle, NamesTheFileAndItsItems) {
+    Recording r;
+    EXPECT_EQ(documentTitle(r), "Unknown");
+    r.m_path = "/data/a\\b.wav";
+    EXPECT_EQ(documentTitle(r), "a\\b.wav");
+    // Upper-case .WAV takes the item form with the numbers of the made headers.
+    r.m_path = "/data/TAKE.WAV";
+    orv::orvnewheader(r.m_sphdr, 1, 0, 2, 1, 1e-4, 0, 1, 0, 0);
+    orv::orvnewheader(r.m_lxhdr, 2, 0, 2, 1, 1e-4, 0, 1, 0, 0);
+    orv::orvnewheader(r.m_txhdr, 3, 0, 4, 1, 1e-6, 0, 0, 0, 1);
+    r.m_sp = std::vector<std::int16_t>{};
+    r.m_lx = std::vector<std::int16_t>{};
+    EXPECT_EQ(documentTitle(r), "TAKE.WAV");  // no TX: the name alone
+    r.m_tx = std::vector<std::int32_t>{};
+    EXPECT_EQ(documentTitle(r), "TAKE.WAV (1.00,2.00,3.00)");
+    r.m_sp.reset();
+    EXPECT_EQ(documentTitle(r), "TAKE.WAV (2.00,3.00)");
+}
+
+}  // namespace
+}  // namespace vorrel

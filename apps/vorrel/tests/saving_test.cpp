@@ -1,1 +1,198 @@
+#include "analysis.h"
+#include "fixtures.h"
+#include "loading.h"
+#include "orvlib/orv.h"
+#include "saving.h"
+#include "statistics.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace vorrel {
+namespace {
+
+using test::TempDir;
+
+struct Messages {
+    std::vector<std::pair<std::string, bool>> seen;
+    Notify notify() {
+        return [this](const std::string& t, bool w) { seen.emplace_back(t, w); };
+    }
+};
+
+Recording loaded(const std::string& path) {
+    Recording r;
+    EXPECT_TRUE(openRecording(r, path, {}, [](const std::string&) {}));
+    NoProgress none;
+    analyse(r, none);
+    return r;
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, int at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+TEST(VorrelSaving, OrvSaveAddsFourItemsAndReplacesThemNextTime) {
+    TempDir dir;
+    const std::string path = dir.file("take.orv");
+    auto lx = test::lxCycles({100}, 20000);
+    test::writeOrv(path, test::sine(100, 10000, 20000, 3000), lx, {}, 10000);
+    Recording r = loaded(path);
+    ASSERT_GT(r.periodCount(), 100);
+    Messages m;
+    ASSERT_TRUE(saveDocument(r, path, m.notify()));
+    EXPECT_TRUE(m.seen.empty());
+    auto items = test::orvItems(path);
+    ASSERT_EQ(items.size(), 6u);
+    const std::string h = "(file=" + path + ")";
+    EXPECT_EQ(orv::orvgettext(items[2].history), "Vorrel/SP" + h);
+    EXPECT_EQ(orv::orvgettext(items[3].history), "Vorrel/LX" + h);
+    EXPECT_EQ(orv::orvgettext(items[4].history), "Vorrel/TX" + h);
+    EXPECT_EQ(orv::orvgettext(items[5].history), "Vorrel/TR" + h);
+    EXPECT_EQ(items[5].datatype, 16);
+    EXPECT_EQ(items[5].floating, 1);
+    EXPECT_EQ(items[4].numframes, r.periodCount());
+    EXPECT_EQ(items[5].numframes, static_cast<int>(cqTrack(r, 0.005).size()));
+    ASSERT_TRUE(saveDocument(r, path, m.notify()));
+    EXPECT_EQ(test::orvItems(path).size(), 6u);
+}
+
+TEST(VorrelSaving, OrvSaveWithoutLarynxWritesNoTrack) {
+    TempDir dir;
+    const std::string from = dir.file("tx.orv"), to = dir.file("copy.orv");
+    test::writeOrv(from, {}, {}, std::vector<std::int32_t>(50, 10000), 10000);
+    Recording r = loaded(from);
+    Messages m;
+    ASSERT_TRUE(saveDocument(r, to, m.notify()));  // created
+    auto items = test::orvItems(to);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(orv::orvgettext(items[0].history), "Vorrel/TX(file=" + from + ")");
+    EXPECT_EQ(r.m_path, to);
+}
+
+TEST(VorrelSaving, ClosedQuotientTrackFollowsThePeriods) {
+    // Frames every 5 ms: 0 until the first period ends at 10.2 ms, 40 % over the second period,
+    // 0 over the 30 ms pause, then 50 %.
+    Recording r = test::txRecording({10200, 10000, 30000, 12000});
+    r.m_closed = {4000, 4000, 4000, 6000};
+    EXPECT_EQ(cqTrack(r, 0.005), (std::vector<float>{0, 0, 0, 40, 40, 0, 0, 0, 0, 0, 0, 50, 50}));
+    EXPECT_TRUE(cqTrack(test::txRecording({}), 0.005).empty());
+}
+
+TEST(VorrelSaving, WavOfLarynxAloneIsOneChannelAtItsRate) {
+    TempDir dir;
+    const std::string from = dir.file("lx.wav"), to = dir.file("out.WAV");
+    auto lx = test::lxCycles({80}, 8000);
+    test::writeWav(from, {.rate = 8000}, test::pcm16(lx));
+    Recording r = loaded(from);
+    Messages m;
+    ASSERT_TRUE(saveDocument(r, to, m.notify()));
+    auto b = test::readBytes(to);
+    ASSERT_EQ(b.size(), 46u + 2 * lx.size());
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 2 * lx.size() + 38);
+    EXPECT_EQ(le32(b, 16), 18u);
+    EXPECT_EQ(b[22], 1);      // channels
+    EXPECT_EQ(le32(b, 24), 8000u);
+    EXPECT_EQ(le32(b, 42), 2 * lx.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 46, b.end()), test::pcm16(lx));
+}
+
+TEST(VorrelSaving, StereoWavRoundTripsAndOrvNamesAreNotWav) {
+    TempDir dir;
+    const std::string from = dir.file("pair.wav");
+    std::vector<std::int16_t> sp = test::sine(150, 10000, 10000, 2000), lx = test::lxCycles({100}, 10000);
+    std::vector<std::int16_t> both;
+    for (std::size_t i = 0; i < sp.size(); ++i) both.push_back(sp[i]), both.push_back(lx[i]);
+    test::writeWav(from, {.channels = 2}, test::pcm16(both));
+    const auto original = test::readBytes(from);
+    Recording r = loaded(from);
+    Messages m;
+    ASSERT_TRUE(saveDocument(r, from, m.notify()));
+    auto b = test::readBytes(from);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + 46, b.end()),
+              std::vector<std::uint8_t>(original.begin() + 44, original.end()));
+    ASSERT_TRUE(saveDocument(r, dir.file("pair.wav.orv"), m.notify()));
+    EXPECT_EQ(test::orvItems(dir.file("pair.wav.orv")).size(), 4u);
+}
+
+TEST(VorrelSaving, FailedSavesSayWhyAndKeepFiles) {
+    TempDir dir;
+    const std::string from = dir.file("pair.wav");
+    test::writeWav(from, {.channels = 2}, test::pcm16(std::vector<std::int16_t>(20000, 0)));
+    Recording r = loaded(from);
+    Messages m;
+    // Nothing to save without periods.
+    Recording empty;
+    EXPECT_FALSE(saveDocument(empty, dir.file("x.orv"), m.notify()));
+    EXPECT_TRUE(m.seen.empty());
+    // A folder that does not exist.
+    EXPECT_FALSE(saveDocument(r, dir.file("none/x.wav"), m.notify()));
+    EXPECT_FALSE(saveDocument(r, dir.file("none/x.orv"), m.notify()));
+    // An existing file that is not an ORV file is neither opened nor replaced.
+    const std::string text = dir.file("notes.orv");
+    std::ofstream(text) << "keep me";
+    EXPECT_FALSE(saveDocument(r, text, m.notify()));
+    EXPECT_EQ(test::readBytes(text).size(), 7u);
+    // SP and LX at different rates cannot share one WAV file.
+    Recording mixed = r;
+    mixed.m_lxhdr.frameduration = 1.0 / 8000;
+    EXPECT_FALSE(saveDocument(mixed, from, m.notify()));
+    EXPECT_EQ(m.seen, (std::vector<std::pair<std::string, bool>>{{"Failed to open file", true},
+                                                                  {"Could not create file", true},
+                                                                  {"Could not create file", true},
+                                                                  {"Speech and Lx have different sampling rates", true}}));
+    EXPECT_EQ(r.m_path, from);
+    // Only periods: no audio for a WAV file.
+    Recording tx = test::txRecording({10000});
+    EXPECT_FALSE(saveDocument(tx, dir.file("t.wav"), m.notify()));
+    EXPECT_EQ(m.seen.back(), std::make_pair(std::string("No audio to save"), false));
+}
+
+TEST(VorrelStatistics, TableHasOneLinePerBin) {
+    Recording r = test::txRecording(std::vector<std::int32_t>(2000, 10000));
+    NoProgress none;
+    analyse(r, none);
+    std::istringstream in(statisticsTable(r));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 129u);
+    EXPECT_EQ(lines[0], "Freq\tDx1\tDx2\tCumDx1\tCumdx2\tPercent\tJitter\tShimmer");
+    EXPECT_EQ(lines[1], "60\t1e-06\t1e-06\t5e-06\t5.00501e-06\t0\t0.001");
+    EXPECT_NE(lines[2].find("\t0.78125\t"), std::string::npos);
+    EXPECT_NE(lines[128].find("\t99.2188\t"), std::string::npos);
+    EXPECT_EQ(std::count(lines[29].begin(), lines[29].end(), '\t'), 6);  // no Shimmer value without SP
+    TempDir dir;
+    ASSERT_TRUE(writeStatisticsFile(r, dir.file("s.txt")));
+    EXPECT_EQ(test::readBytes(dir.file("s.txt")).size(), statisticsTable(r).size());
+    EXPECT_FALSE(writeStatisticsFile(r, dir.file("none/s.txt")));
+    EXPECT_EQ(statisticsFileName("/a/take.orv"), "/a/take.txt");
+    EXPECT_EQ(statisticsFileName("/a/take"), "/a/take");
+}
+
+TEST(VorrelStatistics, CsvLinesAreQuotedWithUnits) {
+    Recording r = test::txRecording(std::vector<std::int32_t>(2000, 10000));
+    r.m_path = "/data/say \"ah\".orv";
+    NoProgress none;
+    analyse(r, none);
+    const std::string csv = statisticsCsv(r);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 37u);
+    EXPECT_EQ(lines[0], "\"Filename\",\"/data/say \"\"ah\"\".orv\"");
+    EXPECT_EQ(lines[1], "\"ORV Items\",\"0.00,0.00,3.00\"");
+    EXPECT_EQ(lines[2], "\"Total Time\",\"20.0\",\"s\"");
+    EXPECT_EQ(lines[5], "\"Regularity\",\"99.9\",\"%\"");
+    EXPECT_EQ(lines[11], "\"Fx Mean\",\"100.0\",\"Hz\"");
+    EXPECT_EQ(lines[12], "\"Fx StdDev\",\"0.00\",\"Hz\"");
+    EXPECT_EQ(lines[13], "\"Fx Coefficient of Variance\",\"0.00\"");
+    EXPECT_EQ(lines[16], "\"0% Percentile\",\"60.0\",\"Hz\"");
+    EXPECT_EQ(lines[36].substr(0, 18), "\"100% Percentile\",");
+}
+
+}  // namespace
+}  // namespace vorrel
