@@ -4,6 +4,9 @@
 // A labels file starts with "#vintek <time> <n> <n> <n> <start> <end> <width>"; from byte `start`
 // to `end` lie index lines of `width` characters and a newline (column 1..7: data offset, from
 // column 8: the key, padded with "#"), sorted by key; each entry's data is a pattern ending in ":".
+//
+// Lifecycle: orvparseitem calls lab_lookup when a specification names a label; each call opens,
+// reads and closes the files it needs, and keeps nothing.
 
 #include <cstdio>
 #include <optional>
