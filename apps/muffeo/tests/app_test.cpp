@@ -303,6 +303,26 @@ TEST_F(MuffeoApp, HelpCommandsOpenTheHomePageAndTheAboutBox)
     EXPECT_EQ(title, QStringLiteral("About Muffeo"));
 }
 
+TEST(MuffeoView, ASmallWindowGetsTheLeastPictureClippedAtItsEdges)
+{
+    SourceSet sources;
+    CMemPlay replayer;
+    CChildView view(sources, replayer);
+    view.resize(200, 200);
+    view.show();
+    pump();
+    view.updateWindow();
+    const SliderLayout& layout = view.sliderLayout();
+    EXPECT_EQ(layout.tracks[kLevel].right, 250) << "laid out for a 250-pixel picture";
+    EXPECT_EQ(layout.tracks[kLevel].top, 25);
+    const QImage& shown = view.surface().image();
+    ASSERT_EQ(shown.size(), QSize(200, 200));
+    EXPECT_EQ(platform::fromQRgb(shown.pixel(5, 5)), platform::rgb(255, 255, 255)) << "the margin";
+    EXPECT_EQ(platform::fromQRgb(shown.pixel(12, 12)), platform::rgb(0, 100, 0)) << "the speech button";
+    // The gain curve, at full height (picture y 25 + 90 + 2) and at Bark 19.9 (x 189), still shows.
+    EXPECT_EQ(platform::fromQRgb(shown.pixel(199, 10 + 117)), platform::rgb(255, 192, 0));
+}
+
 TEST(MuffeoCommandLine, OnlyNoLogoInAnyCaseTurnsTheSplashOff)
 {
     struct Case {
