@@ -160,6 +160,25 @@ TEST_F(MuffeoApp, ReplayQueuesFourBlocksRefillsEachReturnedBufferAndStopsAtOnce)
     EXPECT_FALSE(app->replayer().IsOpen());
 }
 
+TEST_F(MuffeoApp, WithoutAReplayDeviceEachStartWarnsAndTheProgramRunsOn)
+{
+    writeGoodSources();
+    start();
+    ScopedEnv none("SUITE_SOUND", "none");
+    platform::MessageBoxCapture boxes;
+    clickSource(kSpeech);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Failed to open replay device"));
+    EXPECT_TRUE(processing().sourceOn(kSpeech));
+    EXPECT_FALSE(app->replayer().IsOpen());
+    clickSource(kMusic);
+    EXPECT_EQ(boxes.boxes().size(), 2u) << "the next click tries again";
+    clickSource(kSpeech);
+    EXPECT_EQ(boxes.boxes().size(), 3u) << "music is still on";
+    clickSource(kMusic);
+    EXPECT_EQ(boxes.boxes().size(), 3u) << "nothing on: nothing to open";
+}
+
 TEST_F(MuffeoApp, SwitchingOffAndOnAgainQuicklyKeepsFourBuffersInFlight)
 {
     writeGoodSources();
