@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -174,17 +175,67 @@ public:
         if (!stream_)
             return false;
         resampler_.emplace(format.rate, deviceRate_, format.channels);
+        if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
+            reportedLatency_ = info->outputLatency;
+        heardFrom_ = 0.0;
+        trailingSilence_ = 0;
+        {
+            std::lock_guard lock(snapshotMutex_);
+            snapshot_ = {};
+        }
         return startStream(stream_, error);
     }
 
     void close() override { closeStream(stream_); }
 
+    std::uint64_t heardFrames(std::uint64_t pulled) const override
+    {
+        Snapshot s;
+        {
+            std::lock_guard lock(snapshotMutex_);
+            s = snapshot_;
+        }
+        const std::uint64_t unheard =
+            unheardQueuedFrames(s.heardFrom - secondsNow(), s.buffered, s.trailingSilence, format_.rate);
+        return std::min(pulled, s.pulled - std::min(s.pulled, unheard));
+    }
+
 private:
-    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+    // What had been pulled, and when all of it will have been heard, at the start of a callback:
+    // a consistent picture while the callback pulls more.
+    struct Snapshot {
+        std::uint64_t pulled = 0;
+        double heardFrom = 0.0;  // steady-clock seconds
+        double buffered = 0.0;   // source frames still in the resampler
+        std::uint64_t trailingSilence = 0;
+    };
+
+    static double secondsNow()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    static int callback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                         PaStreamCallbackFlags, void* user)
     {
-        static_cast<PortAudioReplayDevice*>(user)->process(static_cast<float*>(output), frames);
+        auto* self = static_cast<PortAudioReplayDevice*>(user);
+        const double now = secondsNow();
+        self->takeSnapshot();
+        self->process(static_cast<float*>(output), frames);
+        // This callback's first frame is heard after the driver's own delay when it gives one,
+        // else after the latency it reported at open.
+        double delay = self->reportedLatency_;
+        if (time && time->outputBufferDacTime > 0.0 && time->currentTime > 0.0)
+            delay = time->outputBufferDacTime - time->currentTime;
+        self->heardFrom_ = now + std::clamp(delay, 0.0, 1.0) + double(frames) / double(self->deviceRate_);
         return paContinue;
+    }
+
+    void takeSnapshot()
+    {
+        const Snapshot s{source_->queuedFramesPulled(), heardFrom_, resampler_->bufferedInput(), trailingSilence_};
+        std::lock_guard lock(snapshotMutex_);
+        snapshot_ = s;
     }
 
     // Takes `frames` source frames as float, volume applied.
@@ -192,7 +243,14 @@ private:
     {
         const std::size_t ch = std::size_t(format_.channels);
         bytes_.resize(frames * std::size_t(format_.blockAlign()));
-        source_->pull(bytes_.data(), frames);
+        const std::size_t queued = source_->pull(bytes_.data(), frames);
+        // Queued frames come first in a pull, silence after them.
+        if (queued == frames)
+            trailingSilence_ = 0;
+        else if (queued > 0)
+            trailingSilence_ = frames - queued;
+        else
+            trailingSilence_ += frames;
         floats_.resize(frames * ch);
         pcmToFloat(bytes_.data(), floats_.size(), format_.bits, format_.channels, source_->volumeWord(), floats_.data());
     }
@@ -215,6 +273,13 @@ private:
     std::optional<LinearResampler> resampler_;
     std::vector<std::uint8_t> bytes_;
     std::vector<float> floats_, resampled_;
+    double reportedLatency_ = 0.0;
+    // Callback thread only:
+    double heardFrom_ = 0.0;  // when all output so far will have been heard
+    std::uint64_t trailingSilence_ = 0;
+    // Shared with readers of the position:
+    mutable std::mutex snapshotMutex_;
+    Snapshot snapshot_;
 };
 
 }  // namespace

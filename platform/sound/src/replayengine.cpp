@@ -13,6 +13,7 @@ bool ReplayEngine::open(const StreamFormat& format, WaveDelivery delivery, std::
         format, std::move(delivery), error,
         [this] {
             position_ = 0;
+            heard_ = 0;
             paused_ = false;
         },
         [&](ReplayDevice& device) { return device.open(format, *this, error); });
@@ -48,6 +49,7 @@ bool ReplayEngine::reset()
         handBackAll(WaveCompletionKind::ReplayDone);
         paused_ = false;
         position_ = 0;
+        heard_ = 0;
     }
     completions_.drain();
     return true;
@@ -61,6 +63,7 @@ bool ReplayEngine::close()
         [this] {
             paused_ = false;
             position_ = 0;
+            heard_ = 0;
             complete(nullptr, WaveCompletionKind::ReplayClosed, false);  // after every buffer's
         });
 }
@@ -74,7 +77,17 @@ bool ReplayEngine::isPaused() const
 std::uint64_t ReplayEngine::position() const
 {
     std::lock_guard lock(mutex_);
-    return open_ ? position_ : 0;
+    if (!open_)
+        return 0;
+    const std::uint64_t heard = device_ ? device_->heardFrames(position_) : position_;
+    heard_ = std::min(std::max(heard_, heard), position_);
+    return heard_;
+}
+
+std::uint64_t ReplayEngine::queuedFramesPulled() const
+{
+    std::lock_guard lock(mutex_);
+    return position_;
 }
 
 std::size_t ReplayEngine::pull(std::uint8_t* out, std::size_t count)

@@ -22,6 +22,7 @@ public:
     std::uint64_t position() const;
     void setVolume(std::uint32_t volume) { volume_.store(volume); }
     std::uint32_t volumeWord() const override { return volume_.load(); }
+    std::uint64_t queuedFramesPulled() const override;
 
     std::size_t pull(std::uint8_t* out, std::size_t count) override;
 
@@ -29,7 +30,8 @@ private:
     bool setPaused(bool paused);
 
     bool paused_ = false;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;       // queued frames pulled by the device
+    mutable std::uint64_t heard_ = 0;  // the last position reported: it never goes back
     std::atomic<std::uint32_t> volume_{0xFFFFFFFFu};
 };
 

@@ -15,6 +15,11 @@ void LinearResampler::push(const float* frames, std::size_t count)
     input_.insert(input_.end(), frames, frames + count * std::size_t(channels_));
 }
 
+double LinearResampler::bufferedInput() const
+{
+    return std::max(0.0, double(input_.size() / std::size_t(channels_)) - position_);
+}
+
 std::size_t LinearResampler::available() const
 {
     const std::size_t frames = input_.size() / std::size_t(channels_);

@@ -21,6 +21,8 @@ public:
     // Input frames still needed before `count` output frames are available.
     std::size_t inputNeededFor(std::size_t count) const;
     bool identity() const { return inRate_ == outRate_; }
+    // Input frames pushed but not yet consumed by an output frame.
+    double bufferedInput() const;
 
 private:
     int inRate_, outRate_, channels_;

@@ -30,6 +30,8 @@ public:
     // after it. Returns the number of frames taken from the queue.
     virtual std::size_t pull(std::uint8_t* out, std::size_t count) = 0;
     virtual std::uint32_t volumeWord() const = 0;
+    // Queued frames pulled so far in this session (the replay position before latency).
+    virtual std::uint64_t queuedFramesPulled() const = 0;
 
 protected:
     ~ReplaySource() = default;
@@ -60,7 +62,17 @@ public:
     virtual ~ReplayDevice() = default;
     virtual bool open(const StreamFormat& format, ReplaySource& source, std::string& error) = 0;
     virtual void close() = 0;
+    // How many of the `pulled` queued frames have been heard: what still sits in the device's
+    // buffers or waits out its latency is not. Called from any thread while open, with the
+    // source's lock held, so it must not call back into the source.
+    virtual std::uint64_t heardFrames(std::uint64_t pulled) const { return pulled; }
 };
+
+// The part of `pendingSeconds` of output (still to reach the ear, at the opened `rate`) plus
+// `bufferedFrames` (pulled but not yet sent to the device) that is queued sound rather than the
+// `trailingSilence` frames of silence pulled after the queue ran dry.
+std::uint64_t unheardQueuedFrames(double pendingSeconds, double bufferedFrames, std::uint64_t trailingSilence,
+                                  int rate);
 
 std::unique_ptr<CaptureDevice> makeCaptureDevice(SoundBackend backend);
 std::unique_ptr<ReplayDevice> makeReplayDevice(SoundBackend backend);

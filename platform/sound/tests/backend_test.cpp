@@ -180,6 +180,17 @@ TEST(PortAudio, ReplaysToJackInOrderAtAnyRate)
         for (auto& b : buffers)
             ASSERT_TRUE(wo.write(&b));
         ASSERT_TRUE(waitFor([&] { return rec.seen.size() >= 4; }));
+        // The position counts what has been heard, so it reaches the end once the device's
+        // latency has passed, never going back on the way, and then stays there.
+        std::uint64_t last = 0;
+        bool monotonic = true;
+        ASSERT_TRUE(waitFor([&] {
+            const std::uint64_t p = wo.position();
+            monotonic = monotonic && p >= last;
+            last = p;
+            return p == 4 * frames;
+        }));
+        EXPECT_TRUE(monotonic);
         EXPECT_EQ(wo.position(), 4 * frames);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(rec.seen[i].user, i);

@@ -51,3 +51,13 @@ TEST(Resampler, SaysHowMuchInputAGivenOutputNeeds)
     EXPECT_GE(r.available(), 1024u);
     EXPECT_EQ(r.inputNeededFor(1024), 0u);
 }
+
+TEST(Resampler, BufferedInputCountsWhatNoOutputHasUsedYet)
+{
+    LinearResampler r(8000, 8000, 1);
+    std::vector<float> in(100, 0.5f), out(100);
+    r.push(in.data(), 100);
+    EXPECT_NEAR(r.bufferedInput(), 100.0, 1e-9);
+    r.pull(out.data(), 60);
+    EXPECT_NEAR(r.bufferedInput(), 40.0, 1e-9);
+}
