@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
@@ -288,6 +290,19 @@ TEST_F(MuffeoApp, TheSplashShowsAtStartAndAKeyHidesItWithoutReachingTheView)
     QCoreApplication::sendEvent(view(), &again);
     EXPECT_EQ(recorder.keys, 1);
     view()->removeEventFilter(&recorder);
+}
+
+TEST_F(MuffeoApp, TheSplashHidesByItselfAfterFiveSeconds)
+{
+    writeGoodSources();
+    start(true);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QElapsedTimer guard;
+    guard.start();
+    while (CSplashWnd::Current() && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_GE(guard.elapsed(), CSplashWnd::kShowMilliseconds - 100) << "not before its time";
 }
 
 TEST_F(MuffeoApp, AClickDuringTheSplashOnlyHidesIt)
