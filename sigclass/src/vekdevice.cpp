@@ -1,0 +1,204 @@
+#include "sigclass/vekdevice.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvlib/files.h"
+#include "vek/device.h"
+#include "vek/lines.h"
+
+namespace {
+
+bool deviceOpen = false;      // a device opened by vekdevice and not yet closed
+bool exitRegistered = false;  // vekatexit is registered once for the process
+volatile std::sig_atomic_t interruptPending = 0;
+
+struct Choice {
+    char code = 0;
+    int param = 0;
+    bool chosen = false;
+};
+
+// One line of the device map: a code character in the first column, a parameter and a name.
+struct MapLine {
+    char code;
+    int param;
+    std::string name;
+};
+
+// Reads "<code> <param> <name>" lines as far as they parse; a missing file has no lines.
+std::vector<MapLine> ReadDeviceMap() {
+    std::vector<MapLine> lines;
+    std::ifstream in(orv::orvbasedir() + "/data/vekmap");
+    std::string text;
+    while (std::getline(in, text)) {
+        if (text.empty()) continue;
+        std::istringstream fields(text.substr(1));
+        MapLine line{text[0], 0, {}};
+        if (!(fields >> line.param >> line.name)) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every map line whose name equals `name` sets the choice; the last one wins.
+void MatchName(const std::vector<MapLine>& map, const std::string& name, Choice& choice) {
+    for (const MapLine& line : map) {
+        if (line.name == name) choice = {line.code, line.param, true};
+    }
+}
+
+std::string EnvOr(const char* first, const char* second) {
+    if (const char* v = std::getenv(first)) return v;
+    if (second) {
+        if (const char* v = std::getenv(second)) return v;
+    }
+    return {};
+}
+
+void OnInterrupt(int) {
+    if (interruptPending) _exit(1);  // a second interrupt before the first was handled
+    interruptPending = 1;
+}
+
+// Catches the interrupt signal unless it is being ignored. The handler only marks the request,
+// and blocking reads are not restarted, so a pause waiting for a key returns to handle it.
+void CatchInterrupt() {
+    struct sigaction previous {};
+    sigaction(SIGINT, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+void vekdevice(char code, std::FILE* out, int catchinterrupt) {
+    std::string name(1, code);
+    Choice choice;
+    if (code == 0 || code == ' ') {
+        if (!isatty(STDOUT_FILENO) && !std::getenv("GFORCE")) {
+            choice = {'o', 0, true};
+            if (!out) out = stdout;
+        } else {
+            name = EnvOr("GTERM", "TERM");
+            if (name.empty()) choice = {'X', 0, true};
+            MatchName(ReadDeviceMap(), name, choice);
+        }
+    } else if (code == 1) {
+        name = EnvOr("GPRINT", nullptr);
+        if (name.empty()) choice = {'D', 0, true};
+        MatchName(ReadDeviceMap(), name, choice);
+    } else {
+        for (const MapLine& line : ReadDeviceMap()) {
+            if (line.code == code) choice = {line.code, line.param, true};
+        }
+    }
+    if (!choice.chosen) choice = {'X', 0, true};
+
+    const vekdriver* table = vekdevices();
+    int index = -1;
+    for (int i = 0; i < vekdevicecount(); ++i) {
+        if (table[i].code == choice.code) index = i;
+    }
+    if (index < 0) orv::error("(vek) unable to set graphics device type for '%s'", name.c_str());
+
+    if (deviceOpen) vekclose(0);
+    veklinereset();
+    const vekdriver& d = table[index];
+    vekstate.device = index;
+    vekstate.devcode = choice.code;
+    vekstate.subtype = choice.param;
+    vekstate.params = vekparams{};
+    if (d.params) d.params(choice.param, &vekstate.params);
+    vekusesize(vekstate.params);
+    vekdevclip(0, 0, vekstate.devwidth - 1, vekstate.devheight - 1);
+
+    vekstate.out = nullptr;
+    if (out) vekstate.out = out;
+    else if (d.open) d.open(&vekstate.out);
+    if (!vekstate.out) vekstate.out = stdout;
+    vekstate.opened = 1;
+    deviceOpen = true;
+    vekwindow(1.0f, 1.0f, 0);
+
+    interruptPending = 0;
+    if (catchinterrupt) CatchInterrupt();
+    if (d.begin) d.begin();
+    if (!exitRegistered) {
+        exitRegistered = true;
+        std::atexit(vekatexit);
+    }
+}
+
+void vekclose(int flags) {
+    if (!deviceOpen) return;
+    vekflush();
+    if ((flags & 1) && vekstate.out == stdout) vekpause();
+    if (flags & 2) vekclear();
+    veklinereset();
+    const vekdriver& d = vekcurrent();
+    if (d.close) d.close();
+    deviceOpen = false;
+    vekstate.opened = 0;
+}
+
+void vekclear() {
+    vekflush();
+    const vekdriver& d = vekcurrent();
+    if (d.clear) d.clear();
+    vekpollinterrupt();
+}
+
+int vekpause() {
+    vekflush();
+    const vekdriver& d = vekcurrent();
+    int result;
+    if (d.pause) {
+        result = d.pause();
+    } else {
+        std::fputc(7, stdout);
+        std::fflush(stdout);
+        result = std::getchar();
+    }
+    vekpollinterrupt();
+    return result;
+}
+
+void vekinterrupt(int) {
+    if (deviceOpen) {
+        const vekdriver& d = vekcurrent();
+        if (d.abort) d.abort();
+    }
+    vekclose(0);
+    std::exit(1);
+}
+
+void vekatexit() { vekclose(0); }
+
+void vekpollinterrupt() {
+    if (interruptPending) vekinterrupt(SIGINT);
+}
+
+void vekbox(int colour, float x0, float y0, float x1, float y1) {
+    vekline(colour, x0, y0, x1, y0);
+    vekline(colour, x1, y0, x1, y1);
+    vekline(colour, x1, y1, x0, y1);
+    vekline(colour, x0, y1, x0, y0);
+}
+
+void vekdevbox(int colour, int x0, int y0, int x1, int y1) {
+    vekdevline(colour, x0, y0, x1, y0);
+    vekdevline(colour, x1, y0, x1, y1);
+    vekdevline(colour, x1, y1, x0, y1);
+    vekdevline(colour, x0, y1, x0, y0);
+}

@@ -1,0 +1,58 @@
+#include "plotrecorder.h"
+
+#include "vek/device.h"
+
+PlotRecorder plotrec;
+
+namespace {
+
+int recParams(int, vekparams* p) {
+    *p = vekparams{1001, 1201, 1.0f, 8, 12, 0, 1, 1};
+    return 0;
+}
+int recBegin() {
+    ++plotrec.begins;
+    return 0;
+}
+int recClose() {
+    ++plotrec.closes;
+    return 0;
+}
+int recClear() {
+    ++plotrec.clears;
+    return 0;
+}
+int recPolyline(int colour, short* xy, int n) {
+    plotrec.lines.push_back({colour, std::vector<int>(xy, xy + n)});
+    return 0;
+}
+int recPause() { return 'p'; }
+
+}  // namespace
+
+void PlotRecorder::registerDriver() {
+    vekdriver d;
+    d.code = 'T';
+    d.params = recParams;
+    d.begin = recBegin;
+    d.close = recClose;
+    d.clear = recClear;
+    d.polyline = recPolyline;
+    d.pause = recPause;
+    vekregisterdriver(d);
+}
+
+PlotRecorder& PlotRecorder::use() {
+    registerDriver();
+    vekselect('T', 0);
+    plotrec.clear();
+    return plotrec;
+}
+
+void PlotRecorder::clear() { *this = PlotRecorder{}; }
+
+int PlotRecorder::countColour(int colour) const {
+    int n = 0;
+    for (const PlotLine& l : lines) n += l.colour == colour;
+    return n;
+}

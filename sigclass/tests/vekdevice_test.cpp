@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "plotrecorder.h"
+#include "sigclass/graph.h"
+#include "sigclass/vekdevice.h"
+#include "tempdir.h"
+#include "vek/device.h"
+#include "vek/lines.h"
+
+using namespace sigclass;
+
+namespace {
+
+// A base directory holding a device map, and the variables that choose a device.
+class DeviceSelection : public testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(base.path / "data");
+        setenv("ORVBASE", base.path.c_str(), 1);
+        for (const char* v : {"GFORCE", "GTERM", "TERM", "GPRINT"}) unsetenv(v);
+        PlotRecorder::registerDriver();
+        plotrec.clear();
+    }
+    void TearDown() override { vekclose(0); }
+    void Map(const std::string& text) { std::ofstream(base.file("data/vekmap")) << text; }
+
+    TempDir base;
+};
+
+TEST_F(DeviceSelection, NamesAndCodesResolveThroughTheMap) {
+    const struct {
+        const char* name;
+        char code;
+        std::string map;
+        std::vector<std::pair<const char*, const char*>> env;
+        char device;
+        int param;
+    } cases[] = {
+        {"terminal name, last line wins", 0, "o 0 plotter\nT 3 plotter\nT 4 other\n",
+         {{"GFORCE", "1"}, {"GTERM", "plotter"}, {"TERM", "other"}}, 'T', 3},
+        {"TERM when GTERM is unset", ' ', "T 4 other\n", {{"GFORCE", "1"}, {"TERM", "other"}}, 'T', 4},
+        {"printer name", 1, "T 2 lp\n", {{"GPRINT", "lp"}}, 'T', 2},
+        {"code by its map line", 'T', "T 5 whatever\nT 6 another\n", {}, 'T', 6},
+        {"long names are read safely", 'T', "o 1 " + std::string(5000, 'n') + "\nT 7 x\n", {}, 'T', 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* v : {"GFORCE", "GTERM", "TERM", "GPRINT"}) unsetenv(v);
+        for (const auto& [k, v] : c.env) setenv(k, v, 1);
+        Map(c.map);
+        vekdevice(c.code, nullptr, 0);
+        EXPECT_EQ(vekstate.devcode, c.device);
+        EXPECT_EQ(vekstate.subtype, c.param);
+        EXPECT_EQ(vekstate.out, stdout);  // the recorder has no output of its own
+        EXPECT_EQ(vekstate.devwidth, 1001);
+        vekclose(0);
+    }
+}
+
+TEST_F(DeviceSelection, RedirectedOutputGetsTheMetafile) {
+    if (isatty(STDOUT_FILENO)) GTEST_SKIP() << "standard output is a terminal";
+    Map("T 0 plotter\n");
+    setenv("GTERM", "plotter", 1);
+    const std::string path = base.file("plot.meta");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    vekdevice(0, out, 0);
+    EXPECT_EQ(vekstate.devcode, 'o');  // the map is not read
+    EXPECT_EQ(vekstate.out, out);
+    vekline(5, 0.1f, 0.1f, 0.9f, 0.9f);
+    vekclose(0);  // the metafile driver closes its stream
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(DeviceSelection, UnresolvedDevicesEndTheProgram) {
+    EXPECT_EXIT(vekdevice('T', nullptr, 0), testing::ExitedWithCode(1),
+                "\\(vek\\) unable to set graphics device type for 'T'");
+    setenv("GFORCE", "1", 1);
+    EXPECT_EXIT(vekdevice(0, nullptr, 0), testing::ExitedWithCode(1), "type for ''");
+    Map("T 0 lp\n");
+    EXPECT_EXIT(vekdevice(1, nullptr, 0), testing::ExitedWithCode(1), "type for ''");  // GPRINT unset: 'D'
+}
+
+TEST_F(DeviceSelection, CloseClearPauseAndOutlines) {
+    Map("T 0 x\n");
+    vekclose(0);  // nothing open: nothing happens
+    EXPECT_EQ(plotrec.closes, 0);
+    vekdevice('T', nullptr, 0);
+    EXPECT_EQ(plotrec.begins, 1);
+    EXPECT_EQ(vekpause(), 'p');
+    vekbox(7, 0.25f, 0.25f, 0.75f, 0.5f);
+    vekdevbox(8, 10, 10, 20, 30);
+    vekflush();
+    int seven = 0;
+    for (const PlotLine& l : plotrec.lines) seven += l.colour == 7 ? static_cast<int>(l.xy.size()) : 0;
+    EXPECT_EQ(seven, 10);  // one closed polyline of five points
+    EXPECT_GT(plotrec.countColour(8), 0);
+    vekclose(2);
+    EXPECT_EQ(plotrec.clears, 1);
+    EXPECT_EQ(plotrec.closes, 1);
+    vekclose(0);
+    EXPECT_EQ(plotrec.closes, 1);
+}
+
+TEST_F(DeviceSelection, GraphOpensByCodeAndCloses) {
+    Map("T 0 x\n");
+    {
+        Graph g(1, 1, "t", 'T');
+        const double y[3] = {1, 2, 3};
+        g.Plot(y, 3, 1);  // opens the closed graph first
+        EXPECT_EQ(g.State(), 2);
+        EXPECT_EQ(plotrec.begins, 1);
+        g.NewPage();
+        EXPECT_EQ(plotrec.clears, 1);
+        g.Close();
+        EXPECT_EQ(g.State(), 0);
+        EXPECT_EQ(plotrec.closes, 1);
+        g.NewPage();  // a closed graph opens again
+        EXPECT_EQ(plotrec.begins, 2);
+    }
+    EXPECT_EQ(plotrec.closes, 2);  // the destructor closes
+}
+
+TEST_F(DeviceSelection, InterruptClosesTheDeviceAndEnds) {
+    Map("T 0 x\n");
+    EXPECT_EXIT(
+        {
+            vekdevice('T', nullptr, 1);
+            std::raise(SIGINT);
+            std::fprintf(stderr, "still running\n");
+            vekclear();
+            std::fprintf(stderr, "not reached\n");
+        },
+        testing::ExitedWithCode(1), "still running\n$");
+    EXPECT_EXIT(
+        {
+            vekdevice('T', nullptr, 1);
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::fprintf(stderr, "not reached\n");
+        },
+        testing::ExitedWithCode(1), "^$");
+    // An ignored interrupt stays ignored.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGINT, SIG_IGN);
+            vekdevice('T', nullptr, 1);
+            std::raise(SIGINT);
+            vekpollinterrupt();
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
