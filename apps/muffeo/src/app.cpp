@@ -105,12 +105,10 @@ QString CMuffeoApp::SourcePath(const char* name)
     const QString local = QString::fromUtf8(name);
     if (QFileInfo::exists(local))
         return local;
-    if (const char* base = std::getenv("ORVBASE"); base && *base) {
-        const QString shared = QDir(QString::fromLocal8Bit(base)).filePath(QStringLiteral("data/muffeo/") + local);
-        if (QFileInfo::exists(shared))
-            return shared;
-    }
-    return local;
+    const char* base = std::getenv("ORVBASE");
+    const QString baseDir = base && *base ? QString::fromLocal8Bit(base) : QStringLiteral(MUFFEO_INSTALLED_BASE);
+    const QString shared = QDir(baseDir).filePath(QStringLiteral("data/muffeo/") + local);
+    return QFileInfo::exists(shared) ? shared : local;
 }
 
 void CMuffeoApp::LoadSources()

@@ -62,7 +62,8 @@ public:
     void LoadSources();
 
     // Where a source file is read from: the name in the current folder; when it is not there, the
-    // copy in the data folder of the ORV base directory ($ORVBASE/data/muffeo), if any.
+    // copy in the data folder of the ORV base directory ($ORVBASE/data/muffeo, or the installed
+    // one when ORVBASE is not set), if any.
     static QString SourcePath(const char* name);
 
     CMainFrame* frame() const;

@@ -80,7 +80,6 @@ public:
     int lowerBound(int bin) const { return lower_[bin]; }
     int upperBound(int bin) const { return upper_[bin]; }
     int bandEdge(int k) const { return bandEdges_[k]; }
-    const std::int16_t* output() const { return output_.data(); }
 
 private:
     void analysisFrame(const std::int16_t* samples, float* frame) const;
