@@ -1,0 +1,77 @@
+#pragma once
+// The pitch tracker: a fundamental-frequency estimate every 1024 samples of the first capture
+// channel (44100 Hz), from a 2048-sample window, kept as the last 200 values of two tracks.
+//
+// Each estimate: a loudness gate against an adaptive floor decides voicing, then the strongest
+// peak of a normalised autocorrelation, corrected against sub-harmonic errors, gives the period.
+//
+// Lifecycle: the pitch view owns one for its whole life; nothing resets it when capture stops or
+// starts. For every captured buffer (2048 frames) the view calls AnalyseBuffer once, with the live
+// track; drawing reads the tracks and smooths a copy (SmoothTrack). The range is read at each
+// estimate, so a preferences change applies from the next buffer. One thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pitchrange.h"
+
+namespace quenly {
+
+constexpr int kSampleRate = 44100;
+constexpr int kWindowSize = 2048;      // samples per estimate
+constexpr int kHop = 1024;             // new samples per estimate
+constexpr int kBufferFrames = 2048;    // frames of one capture buffer: two estimates
+constexpr int kTrackLength = 200;      // values kept per track
+constexpr int kAcfSize = 16384;        // lags the correlation array holds
+
+using Track = std::array<double, kTrackLength>;
+
+// Normalised autocorrelation of x[0..n-1] into r: r[0..n-1] cleared, r[0] = 1 unless the window is
+// all zeros, r[k] for k = lo .. floor(3 hi / 2) + 1 (0 where no samples overlap), then each r[k],
+// k = lo .. hi in increasing order, lowered by a tenth of a positive r[floor(3k / 2)]. r must hold
+// max(n, floor(3 hi / 2) + 2) values.
+void Autocorrelate(const double* x, int n, double* r, int lo, int hi);
+
+// The three-point smoothing of a track for drawing: one-frame gaps filled, stray low values at the
+// edges of a gap dropped, then a running median of three.
+Track SmoothTrack(const Track& t);
+
+class PitchTracker {
+ public:
+  PitchTracker();
+
+  // The range of the application, read at every estimate (made safe first: the lag range must fit
+  // the correlation array).
+  void setRange(const PitchRange& range) { range_ = sanitizeRange(range); }
+  const PitchRange& range() const { return range_; }
+
+  // One capture buffer of 2048 samples of the first channel: two estimates appended to
+  // track[live].
+  void AnalyseBuffer(const std::int16_t* channel1, int live);
+
+  // F0 in Hz of the n samples, or 0 when unvoiced. Lowers the floor; sets minlag and maxlag.
+  double EstimatePitch(const double* x, int n);
+
+  const Track& track(int which) const { return track_[which]; }
+  Track& track(int which) { return track_[which]; }
+  double floor() const { return floor_; }
+  void setFloor(double floor) { floor_ = floor; }
+  int minlag() const { return minlag_; }
+  int maxlag() const { return maxlag_; }
+  const std::vector<double>& acf() const { return acf_; }
+  const std::vector<double>& window() const { return window_; }
+
+ private:
+  void Step(const std::int16_t* samples, int live);
+
+  PitchRange range_;
+  std::vector<double> window_;
+  std::vector<double> acf_;
+  std::array<Track, 2> track_{};
+  double floor_ = 1e10;
+  int minlag_ = 0;
+  int maxlag_ = 0;
+};
+
+}  // namespace quenly
