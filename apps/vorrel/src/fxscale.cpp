@@ -23,8 +23,9 @@ int FxBin(double f, int nbins) {
 }
 
 double BinFrequency(int i, double frac, int nbins) {
-    double lo = std::exp(kLnLow + kLnSpan * i / nbins);
-    double hi = std::exp(kLnLow + kLnSpan * (i + 1) / nbins);
+    // 60 x 10^(i / nbins): the scale's ends come out exact (60 and 600 Hz).
+    double lo = 60 * std::pow(10.0, static_cast<double>(i) / nbins);
+    double hi = 60 * std::pow(10.0, static_cast<double>(i + 1) / nbins);
     return lo + frac * (hi - lo);
 }
 

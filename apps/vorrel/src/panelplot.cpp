@@ -1,0 +1,198 @@
+#include "panelplot.h"
+
+#include "crossplot.h"
+#include "fxhistograms.h"
+#include "phonetogram.h"
+#include "vek/device.h"
+#include "vek/graph.h"
+#include "vek/image.h"
+#include "vek/lines.h"
+#include "vek/text.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace vorrel {
+namespace {
+
+constexpr int kColour = 20;
+constexpr int kOverlayColour = 16;
+constexpr int kAxesColours = 20242420;
+constexpr int kOverlayColours = 20242416;
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    return text;
+}
+
+// trunc() for display: a value with no meaning (0/0) shows as 0.
+int shown(double v) {
+    if (!std::isfinite(v)) return 0;
+    if (v >= INT_MAX) return INT_MAX;
+    if (v <= INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+struct Range {
+    float lo, hi;
+};
+
+void axes(Range x, Range y, int xflags, int yflags, const char* xtitle, const char* ytitle) {
+    const float xs[2] = {x.lo, x.hi}, ys[2] = {y.lo, y.hi};
+    vekgraph(xs, ys, 2, xflags, yflags, vekgraphaxes, kAxesColours, "", xtitle, ytitle);
+}
+
+void steps(Range x, const double* data, int n, int xflags, int colours) {
+    const float xs[2] = {x.lo, x.hi};
+    vekgraph(xs, data, n, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
+}
+
+// A label ending at the right edge of the last plot box, `line` lines below the first.
+void label(const char* text, int colour, int line) {
+    const float h = vekcharheight();
+    vektext(colour, static_cast<float>(vekgraphrec.right) - vekstrwidth(text), 1 - (2 + line) * h, text);
+}
+
+class Plotter {
+public:
+    Plotter(Recording& r, const PanelFlags& f, const PlotPage& page)
+        : r_(r), f_(f), printing_(page.printing), count_(f.cellCount()) {}
+
+    void histogram(Range x, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
+                   const double* data, int dxflags, int colours, const char* text) {
+        SetPanel(index_++, count_, printing_);
+        axes(x, y, axflags, ayflags, xtitle, ytitle);
+        steps(x, data, r_.m_nbins, dxflags, colours);
+        label(text, kColour, 0);
+    }
+
+    // A Dx panel and its regular-period partner, overlaid when asked.
+    void pair(Panel all, Panel regular, Range y, int ayflags, const char* ytitle, const double* dxall,
+              const double* dxregular) {
+        const Range fx{60, 600};
+        const bool overlay = f_[Overlay] && f_[all];
+        const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
+        if (f_[all]) {
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, 0x20C4, kAxesColours, "All Tx");
+            if (overlay && f_[regular]) {
+                steps(fx, dxregular, r_.m_nbins, 0x20C4, regularColours);
+                label("Regular Tx", kOverlayColour, 1);
+            }
+        }
+        if (f_[regular] && !overlay)
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, 0x20C4, regularColours,
+                      "Regular Tx");
+    }
+
+    void run() {
+        const float top = static_cast<float>(1.01 * r_.m_maxbin + r_.m_threshold);
+        const float threshold = static_cast<float>(r_.m_threshold);
+        pair(Dx1, Dx2, {threshold, top}, 0xC0, "Time (s)", r_.m_dx1.data(), r_.m_dx2.data());
+        pair(Cum1, Cum2, {0, 100}, 0x40, "Time (%)", r_.m_cum1.data(), r_.m_cum2.data());
+        if (f_[Qx])
+            histogram({0, 100}, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)}, 0x44, 0xC0,
+                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), 0x2044, kAxesColours, "Qx");
+        if (f_[Jitter])
+            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, 0x44, 0xC0,
+                      "Jitter %", "Time (s)", r_.m_jitter.data(), 0x2044, kAxesColours, "Jitter");
+        if (f_[Shimmer] && r_.hasSP())
+            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, 0x44, 0xC0,
+                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), 0x2044, kAxesColours, "Shimmer");
+        const int levels = vekstate.params.greylevels;
+        if (f_[Cx]) {
+            CalcCrossplot(r_, levels);
+            SetPanel(index_++, count_, printing_);
+            axes({60, 600}, {60, 600}, 0xC4, 0xC0, "Frequency (Hz)", "Frequency (Hz)");
+            image(r_.m_cximage.data(), r_.m_nbins, levels);
+            label("Cross", kColour, 0);
+        }
+        if (f_[Phonet]) {
+            CalcPhonetogram(r_, levels);
+            SetPanel(index_++, count_, printing_);
+            axes({60, 600}, {0, 50}, 0xC4, 0x40, "Frequency (Hz)", "Relative Energy (dB)");
+            image(r_.m_phonimage.data(), kPhonWindow, levels);
+            if (r_.m_nell > 0)
+                vekgraph(r_.m_ellx.data(), r_.m_elly.data(), r_.m_nell, 0x20C1, 0x2041, vekgraphlines,
+                         kOverlayColours, "", "", "");
+            label("Phonetogram", kColour, 0);
+        }
+        if (f_[Stats]) stats();
+    }
+
+private:
+    void image(const unsigned char* data, int rows, int levels) {
+        const auto& g = vekgraphrec;
+        vekimage(kColour, static_cast<float>(g.left), static_cast<float>(g.bottom), static_cast<float>(g.right),
+                 static_cast<float>(g.top), reinterpret_cast<const signed char*>(data), r_.m_nbins, rows, levels);
+    }
+
+    void stats() {
+        SetPanel(index_++, count_, printing_);
+        vekclip(0, 0, 1, 1);
+        const auto lines = statsLines(r_);
+        const float w = vekcharwidth();
+        const float s = r_.hasLX() ? 1.0f / 11 : 0.1f;
+        float y = 1 - s;
+        for (const auto& line : lines) {
+            vektext(kColour, 0.5f - 17 * w, y, line.c_str());
+            y -= s;
+        }
+    }
+
+    Recording& r_;
+    const PanelFlags& f_;
+    bool printing_;
+    int count_;
+    int index_ = 0;
+};
+
+}  // namespace
+
+void SetPanel(int index, int count, bool printing) {
+    const Grid g = panelGrid(count, printing);
+    if (g.columns == 0) return;
+    vekwindow(static_cast<float>(g.columns), g.height, 0);
+    vekorigin(static_cast<float>(index % g.columns), static_cast<float>(g.rows - 1 - index / g.columns));
+}
+
+std::vector<std::string> statsLines(const Recording& r) {
+    std::vector<std::string> out;
+    const double regularity = r.m_voicetime > 0 ? r.m_regulartime * 100 / r.m_voicetime : 0;
+    out.push_back(format("  Time Total, Voiced : %.1fs,%.1fs", r.m_totaltime, r.m_voicetime));
+    out.push_back(format("  Time Regular, Reg%% : %.1fs,%d%%", r.m_regulartime, shown(regularity)));
+    if (r.hasLX()) out.push_back(format(" Close Quotient Mean : %.1f+/-%.1f%%", r.m_cqmean, r.m_cqstd));
+    if (r.hasSP())
+        out.push_back(format("      Jitter,Shimmer : %.1f%%,%.1f%%", r.m_jittermean, r.m_shimmermean));
+    else
+        out.push_back(format("              Jitter : %.1f%%", r.m_jittermean));
+    out.push_back(format("      Mode,Mean (Hz) : %d,%d", shown(FxMode(r)), shown(r.m_meanfx)));
+    out.push_back(format("CoeffV,Skew,Kurtosis : %.2f,%.2f,%.2f", r.m_cov, r.m_skew, r.m_kurtosis));
+    auto P = [&](double p) { return FxPercentile(r, p); };
+    out.push_back(format("    0,5,10 %%ile (Hz) : %d,%d,%d", shown(P(0)), shown(P(5)), shown(P(10))));
+    out.push_back(format("  25,50,75 %%ile (Hz) : %d,%d,%d", shown(P(25)), shown(P(50)), shown(P(75))));
+    out.push_back(format(" 90,95,100 %%ile (Hz) : %d,%d,%d", shown(P(90)), shown(P(95)), shown(P(100))));
+    out.push_back(format("50,80,90%% range (Hz) : %d,%d,%d", shown(P(75) - P(25)), shown(P(90) - P(10)),
+                         shown(P(95) - P(5))));
+    return out;
+}
+
+void plotPanels(Recording& r, const PanelFlags& flags, const PlotPage& page) {
+    const float lineheight = 1.5f * vekcharheight();
+    if (page.printing) {
+        const std::string left = "file=" + page.documentTitle + " title=" + r.m_printTitle;
+        const char* right = "ORV/Vorrel Vs 1.0";
+        vektext(kColour, 0, 1 - 0.9f * lineheight, left.c_str());
+        vektext(kColour, 1 - vekcharwidth() * static_cast<float>(std::strlen(right)), 1 - 0.9f * lineheight, right);
+    }
+    Plotter(r, flags, page).run();
+    vekflush();
+}
+
+}  // namespace vorrel

@@ -1,0 +1,26 @@
+#pragma once
+// Drawing the chosen panels of a recording with the plotting library, into whatever vek device
+// is current (the window driver on screen and on paper).
+//
+// Lifecycle: the view calls vekgdiinit(), then plotPanels(), then vekgdiclose(), once per paint
+// or printed page, after checking that the recording is analysed and voiced. The crossplot and
+// phonetogram are recomputed here with the device's grey levels.
+#include "panels.h"
+#include "recording.h"
+
+#include <string>
+
+namespace vorrel {
+
+struct PlotPage {
+    bool printing = false;
+    std::string documentTitle;  // the header line on paper
+};
+
+void plotPanels(Recording& r, const PanelFlags& flags, const PlotPage& page);
+// Places the world window on grid cell `index` of `count` cells (nothing for counts outside 1..12).
+void SetPanel(int index, int count, bool printing);
+// The lines of the statistics panel as drawn: nine, ten with LX.
+std::vector<std::string> statsLines(const Recording& r);
+
+}  // namespace vorrel
