@@ -39,15 +39,16 @@ Spectrum FFT(const ComplexWaveform& x) {
     Spectrum X(N, N / x.Rate());
     if (L == 0) return X;  // one zero bin: there is nothing to scale by
     const auto rev = BitReverseTable(N);
-    for (int k = 0; k < N; ++k) X[rev[k]] = x[k + 1];
+    for (int k = 0; k < N; ++k) X[rev[k]] = x[k + 1];  // reads 0 past the input's end
+    Complex* bins = X.Data();
     for (int h = 1; h < N; h *= 2) {
         for (int i = 0; i < h; ++i) {
             const Complex w = exp(Complex(0.0, -std::numbers::pi * i / h));
-            for (int k = i; k < N; k += 2 * h) Butterfly(X[k], X[k + h], w);
+            for (int k = i; k < N; k += 2 * h) Butterfly(bins[k], bins[k + h], w);
         }
     }
     const Complex scale(L, 0.0);
-    for (int k = 0; k < N; ++k) X[k] /= scale;
+    for (int k = 0; k < N; ++k) bins[k] /= scale;
     return X;
 }
 

@@ -17,12 +17,16 @@ int LTISystem::Clear() {
 double LTISystem::Process(double x) {
     double* w = state.Data();
     const int L = state.Length();
+    // Coefficients past the delay line would have no sample to weigh.
+    const int N = std::min(den.Length(), L);
+    const int M = std::min(num.Length(), L);
+    const double* a = den.Data();
+    const double* b = num.Data();
     for (int k = L - 1; k >= 1; --k) w[k] = w[k - 1];
     w[0] = x;
-    // Indexing reads 0 past the delay line, as the equation does for missing terms.
-    for (int k = 1; k < den.Length(); ++k) w[0] -= den[k] * state[k];
+    for (int k = 1; k < N; ++k) w[0] -= a[k] * w[k];
     double y = 0.0;
-    for (int k = 0; k < num.Length(); ++k) y += num[k] * state[k];
+    for (int k = 0; k < M; ++k) y += b[k] * w[k];
     return y;
 }
 
