@@ -139,6 +139,7 @@ int winrecord(void* buffer, int bytes, int rate, int bytespersample, int channel
     }
     in.start();
 
+    const KeyPollScope keys;
     std::unique_lock hold(r.lock);
     while (!r.stop) {
         hold.unlock();

@@ -2,6 +2,9 @@
 // SUITE_SOUND_CLOCK=manual): a helper thread moves the clock while the blocking call runs.
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -225,6 +228,41 @@ TEST_F(Audio, BridgeReplaysAndRecordsSignals) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(ORVRecord(r), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "In ORVRecord\n");
+}
+
+// The keys seen on a terminal on standard input, one child process per case.
+TEST(KeyHit, EscapeOnTheTerminalIsCodeOne) {
+    const struct {
+        const char* typed;
+        int code;
+    } cases[] = {{"\x1b", 1}, {"a", 256 + 'a'}, {"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EXIT(
+            {
+                int master = -1;
+                int slave = -1;
+                if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(100);
+                dup2(slave, STDIN_FILENO);
+                if (*c.typed && write(master, c.typed, 1) != 1) std::_Exit(101);
+                usleep(20000);
+                const int key = winkeyhit();
+                termios after{};
+                tcgetattr(STDIN_FILENO, &after);
+                // The terminal is left in line mode as it was found.
+                std::_Exit((after.c_lflag & ICANON) ? key % 250 : 102);
+            },
+            testing::ExitedWithCode(c.code % 250), "");
+    }
+    // Standard input that is not a terminal has no keys.
+    EXPECT_EXIT(
+        {
+            int fds[2];
+            if (pipe(fds) != 0 || write(fds[1], "\x1b", 1) != 1) std::_Exit(100);
+            dup2(fds[0], STDIN_FILENO);
+            std::_Exit(winkeyhit());
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
