@@ -27,26 +27,18 @@ QString format(const char* pattern, double value) {
 }  // namespace
 
 CMainFrame::CMainFrame() {
-  addUpdate(kPaneFrequency, [this](platform::CommandUpdate& u) {
-    if (CLamelloDoc* d = activeDoc()) {
-      u.enable();
-      u.setText(format("Freq=%7.1fHz", d->GetFrequency()));
-    }
-  });
-  addUpdate(kPaneAmplitude, [this](platform::CommandUpdate& u) {
-    if (CLamelloDoc* d = activeDoc()) {
-      u.enable();
-      u.setText(format("Amp=%4.1fdB", d->GetAmplitudeDb()));
-    }
-  });
-  addUpdate(kPaneLoudness, [this](platform::CommandUpdate& u) {
-    if (CLamelloDoc* d = activeDoc()) {
-      u.enable();
-      char text[32];
-      std::snprintf(text, sizeof text, "Loud=%3d", d->GetLoudness());
-      u.setText(QString::fromLatin1(text));
-    }
-  });
+  // Each pane shows a readout of the active view's document; with no view it stays as it is.
+  const auto addPane = [this](platform::CommandId id, QString (*text)(const CLamelloDoc&)) {
+    addUpdate(id, [this, text](platform::CommandUpdate& u) {
+      if (CLamelloDoc* d = activeDoc()) {
+        u.enable();
+        u.setText(text(*d));
+      }
+    });
+  };
+  addPane(kPaneFrequency, [](const CLamelloDoc& d) { return format("Freq=%7.1fHz", d.GetFrequency()); });
+  addPane(kPaneAmplitude, [](const CLamelloDoc& d) { return format("Amp=%4.1fdB", d.GetAmplitudeDb()); });
+  addPane(kPaneLoudness, [](const CLamelloDoc& d) { return QString::asprintf("Loud=%3d", d.GetLoudness()); });
   // A plain command from the combo's id does nothing; a pick arrives as OnSignalSelected.
   addCommand(kComboSignal, [] {});
 }
