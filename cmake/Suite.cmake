@@ -14,6 +14,12 @@ add_library(suite_options INTERFACE)
 target_compile_options(suite_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(SUITE_WARNINGS_AS_ERRORS)
   target_compile_options(suite_options INTERFACE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12's object-size warnings misfire inside the standard library at -O2 (vector copies of
+    # small buffers); they stay warnings rather than failing the build.
+    target_compile_options(suite_options INTERFACE
+      -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict)
+  endif()
 endif()
 if(SUITE_SANITIZE)
   target_compile_options(suite_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
