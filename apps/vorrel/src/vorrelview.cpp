@@ -106,8 +106,11 @@ void CVorrelView::drawEmptyPicture(platform::DC& dc) {
     dc.selectFont(old);
 }
 
-void CVorrelView::onPaint(platform::DC& dc) {
-    m_rect = clientRect();
+void CVorrelView::onPaint(platform::DC& dc) { draw(dc); }
+
+void CVorrelView::draw(platform::DC& dc) {
+    const platform::DeviceCaps caps = dc.caps();
+    m_rect = {0, 0, caps.widthPixels, caps.heightPixels};
     if (!drawable()) {
         drawEmptyPicture(dc);
         return;

@@ -22,6 +22,8 @@ public:
 
     CVorrelDoc* doc() const;
     const PanelFlags& flags() const { return m_flags; }
+    // Draws the screen picture (the paint step; also for tests).
+    void draw(platform::DC& dc);
     // Draws the page as printed (also for tests and the print preview).
     void paintPage(platform::DC& dc, const platform::PageInfo& page);
     void OnFilePrint();

@@ -1,0 +1,280 @@
+// The whole program on the offscreen display, started as main() would start it: opening files,
+// the panels it draws, its commands, printing and the exports.
+#include "app.h"
+#include "document.h"
+#include "fixtures.h"
+#include "ids.h"
+#include "mainframe.h"
+#include "platform/desktop.h"
+#include "platform/filedialogs.h"
+#include "platform/messagebox.h"
+#include "platform/recordingdc.h"
+#include "printdlg.h"
+#include "vorrelview.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace vorrel {
+namespace {
+
+using platform::RecordingDC;
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+class Program : public ::testing::Test {
+protected:
+    void start() {
+        app = std::make_unique<CVorrelApp>();
+        ASSERT_TRUE(app->initInstance());
+        frame = app->frame();
+        view = app->view();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        setDialogStandIn(nullptr);
+        if (frame) frame->close();
+        app.reset();
+    }
+    // Speech (a 150 Hz tone) and laryngograph cycles (100 Hz, 10 ms) at 10 kHz.
+    std::string writePair(const std::string& name, double seconds = 3, int period = 100) {
+        const auto n = static_cast<std::size_t>(seconds * 10000);
+        auto sp = test::sine(150, 10000, n, 3000);
+        auto lx = test::lxCycles({period, period + 4}, n);
+        std::vector<std::int16_t> both;
+        for (std::size_t i = 0; i < n; ++i) both.push_back(sp[i]), both.push_back(lx[i]);
+        const std::string path = dir.file(name);
+        test::writeWav(path, {.channels = 2}, test::pcm16(both));
+        return path;
+    }
+    bool open(const std::string& path) { return app->openDocumentFile(QString::fromStdString(path)); }
+    std::vector<std::string> drawnTexts() {
+        RecordingDC dc(900, 600);
+        view->draw(dc);
+        std::vector<std::string> out;
+        for (const auto& t : dc.texts()) out.push_back(t.text);
+        return out;
+    }
+    static int count(const std::vector<std::string>& texts, const std::string& text) {
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+    platform::CommandUpdate state(int id) {
+        frame->runIdleUpdates();
+        return frame->queryCommand(id);
+    }
+
+    test::TempDir dir;
+    ScopedEnv config{"XDG_CONFIG_HOME", dir.path()};
+    platform::MessageBoxCapture boxes;
+    std::unique_ptr<CVorrelApp> app;
+    CMainFrame* frame = nullptr;
+    CVorrelView* view = nullptr;
+};
+
+TEST_F(Program, StartsEmptyWithItsPanelCommandsOff) {
+    start();
+    EXPECT_EQ(app->doc()->title(), "Unknown");
+    EXPECT_FALSE(state(id::ViewDx1).enabled());
+    EXPECT_TRUE(state(id::ViewDx1).checked());  // the default panels
+    EXPECT_FALSE(state(id::FileSaveStatistics).enabled());
+    EXPECT_FALSE(state(id::EditCopyStats).enabled());
+    EXPECT_EQ(frame->paneText(1), CVorrelView::caption());
+    RecordingDC dc(900, 600);
+    view->draw(dc);
+    EXPECT_NE(dc.findText("Vorrel"), nullptr);  // the empty picture
+    ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
+    EXPECT_EQ(boxes.lastText(), "Nothing to print");
+}
+
+TEST_F(Program, StereoWavIsAnalysedAndDrawnInFourPanels) {
+    start();
+    const std::string path = writePair("pair.wav");
+    ASSERT_TRUE(open(path));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(app->doc()->title(), "pair.wav");
+    const Recording& r = app->doc()->recording();
+    ASSERT_TRUE(r.hasSP() && r.hasLX() && r.hasTX());
+    EXPECT_GT(r.periodCount(), 250);
+    EXPECT_NEAR(r.m_meanfx, 1 / 0.0102, 3);
+    EXPECT_TRUE(state(id::ViewShimmer).enabled());
+    EXPECT_TRUE(state(id::FileSaveStatistics).enabled());
+    auto texts = drawnTexts();
+    EXPECT_EQ(count(texts, "All Tx"), 1);
+    EXPECT_EQ(count(texts, "Regular Tx"), 1);
+    EXPECT_EQ(count(texts, "Cross"), 1);
+    EXPECT_EQ(count(texts, "  Time Total, Voiced : 3.0s,3.0s"), 1);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.find("Close Quotient Mean") != std::string::npos; }),
+              1);
+    // Overlay: one Dx panel holding both histograms.
+    ASSERT_TRUE(frame->routeCommand(id::ViewOverlay));
+    EXPECT_TRUE(state(id::ViewOverlay).checked());
+    RecordingDC dc(900, 600);
+    view->draw(dc);
+    const auto* all = dc.findText("All Tx");
+    const auto* regular = dc.findText("Regular Tx");
+    ASSERT_TRUE(all && regular);
+    EXPECT_GT(regular->at.y, all->at.y);  // one line lower
+    EXPECT_NE(regular->color, all->color);
+}
+
+TEST_F(Program, MonoWavWarnsAndDropsTheSpeechPanelsForGood) {
+    start();
+    ASSERT_TRUE(frame->routeCommand(id::ViewCum1));  // on while disabled later
+    ASSERT_TRUE(frame->routeCommand(id::ViewShimmer));
+    ASSERT_EQ(view->flags()[Shimmer], 1);
+    const std::string path = dir.file("lx.wav");
+    test::writeWav(path, {}, test::pcm16(test::lxCycles({80}, 30000)));
+    ASSERT_TRUE(open(path));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText().toStdString(),
+              "Single audio channel in " + path + "\r\nAssuming is Laryngograph waveform");
+    EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
+    EXPECT_FALSE(state(id::ViewShimmer).enabled());
+    EXPECT_FALSE(state(id::ViewCum1).enabled());
+    auto texts = drawnTexts();
+    EXPECT_EQ(count(texts, "All Tx"), 2);  // Dx1 and its percentiles
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("              Jitter : ", 0) == 0; }),
+              1);
+    EXPECT_EQ(view->flags()[Shimmer], 0);
+    EXPECT_EQ(view->flags()[Phonet], 0);
+}
+
+TEST_F(Program, FailedOpensSayWhyAndKeepTheWindow) {
+    start();
+    const std::string text = dir.file("notes.orv");
+    std::ofstream(text) << "plain text";
+    EXPECT_FALSE(open(text));
+    EXPECT_EQ(boxes.lastText().toStdString(), "Unknown file type '" + text + "'");
+    EXPECT_EQ(app->doc()->title(), "Unknown");
+    const std::string sp = dir.file("sp.orv");
+    test::writeOrv(sp, {1, 2, 3}, {}, {}, 10000);
+    EXPECT_FALSE(open(sp));
+    EXPECT_EQ(boxes.lastText().toStdString(), "No Lx or Tx found in '" + sp + "'");
+    EXPECT_FALSE(state(id::ViewDx1).enabled());
+}
+
+TEST_F(Program, SilenceIsReportedOnceAndDrawnEmpty) {
+    start();
+    const std::string path = dir.file("quiet.wav");
+    test::writeWav(path, {.channels = 2}, test::pcm16(std::vector<std::int16_t>(40000, 0)));
+    ASSERT_TRUE(open(path));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "No Voiced speech detected!");
+    EXPECT_TRUE(drawnTexts().empty());
+    view->invalidate();
+    view->updateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.boxes().size(), 1u);  // painting raises nothing
+}
+
+TEST_F(Program, PanelChoiceIsKeptInTheProfile) {
+    start();
+    ASSERT_TRUE(open(writePair("pair.wav")));
+    ASSERT_TRUE(frame->routeCommand(id::ViewQx));
+    ASSERT_TRUE(frame->routeCommand(id::ViewCx));
+    EXPECT_TRUE(state(id::ViewQx).checked());
+    EXPECT_FALSE(state(id::ViewCx).checked());
+    frame->close();
+    frame = nullptr;
+    app.reset();
+    start();
+    EXPECT_EQ(view->flags()[Qx], 1);
+    EXPECT_EQ(view->flags()[Cx], 0);
+    EXPECT_EQ(view->flags()[Dx1], 1);
+}
+
+TEST_F(Program, StatisticsGoToAFileAndTheClipboard) {
+    start();
+    const std::string path = writePair("pair.wav");
+    ASSERT_TRUE(open(path));
+    {
+        platform::FileDialogCapture files;
+        files.answer(QString::fromStdString(dir.file("stats.txt")));
+        ASSERT_TRUE(frame->routeCommand(id::FileSaveStatistics));
+        ASSERT_EQ(files.requests().size(), 1u);
+        EXPECT_EQ(files.requests()[0].initialName.toStdString(), dir.file("pair.txt"));
+        EXPECT_EQ(files.requests()[0].defaultExt, "txt");
+    }
+    std::ifstream in(dir.file("stats.txt"));
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "Freq\tDx1\tDx2\tCumDx1\tCumdx2\tPercent\tJitter\tShimmer");
+    ASSERT_TRUE(frame->routeCommand(id::EditCopyStats));
+    const QString csv = platform::clipboardCsv();
+    EXPECT_TRUE(csv.startsWith(QString::fromStdString("\"Filename\",\"" + path + "\"\r\n")));
+    EXPECT_EQ(csv.count(QStringLiteral("\r\n")), 37);
+    ASSERT_TRUE(frame->routeCommand(id::EditCopyDisplay));
+    EXPECT_EQ(platform::clipboardImage().size(), view->size());
+}
+
+TEST_F(Program, SavedAsOrvItemsAndOpenedAgainWithItemNumbers) {
+    start();
+    ASSERT_TRUE(open(writePair("pair.wav")));
+    const std::string orv = dir.file("pair.orv");
+    {
+        platform::FileDialogCapture files;
+        files.answer(QString::fromStdString(orv));
+        ASSERT_TRUE(frame->routeCommand(platform::cmd::FileSaveAs));
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(test::orvItems(orv).size(), 4u);  // SP, LX, TX and the closed-quotient track
+    EXPECT_EQ(app->doc()->title(), "pair.orv (1.00,2.00,3.00)");
+    ASSERT_TRUE(open(orv));
+    EXPECT_EQ(app->doc()->title(), "pair.orv (1.01,2.01,3.01)");
+    EXPECT_GT(app->doc()->recording().periodCount(), 250);
+}
+
+TEST_F(Program, PrintsItsPanelsWithATitleHeader) {
+    if (QProcess::execute("pdftotext", {"-v"}) < 0) GTEST_SKIP() << "pdftotext missing";
+    start();
+    ASSERT_TRUE(open(writePair("pair.wav")));
+    const std::string pdf = dir.file("page.pdf");
+    ScopedEnv printTo{"SUITE_PRINT_PDF", pdf};
+    setDialogStandIn([](QDialog& d) {
+        static_cast<CPrintDlg&>(d).setTitle(QStringLiteral("first take"));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
+    EXPECT_EQ(app->doc()->recording().m_printTitle, "first take");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+    QProcess text;
+    text.start("pdftotext", {QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("title=first take")) << page.toStdString();
+    EXPECT_TRUE(page.contains("ORV/Vorrel Vs 1.0"));
+    EXPECT_TRUE(page.contains("Regular Tx"));
+    // Cancel in the title dialog prints nothing.
+    QFile::remove(QString::fromStdString(pdf));
+    setDialogStandIn([](QDialog&) { return int(QDialog::Rejected); });
+    ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+TEST_F(Program, HelpThatCannotOpenSaysSo) {
+    start();
+    auto previous = platform::setDesktopOpener([](const QUrl&) { return false; });
+    ASSERT_TRUE(frame->routeCommand(id::HelpContents));
+    platform::setDesktopOpener(previous);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Unable to open '%1'").arg(app->helpPath()));
+    EXPECT_TRUE(app->helpPath().endsWith("/vorrel.htm"));
+}
+
+}  // namespace
+}  // namespace vorrel
