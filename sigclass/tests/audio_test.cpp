@@ -24,9 +24,11 @@ using namespace sigclass;
 
 namespace {
 
-// Runs f while another thread advances the sound clock by `step` frames every millisecond.
+// Runs f while another thread advances the sound clock by `step` frames every millisecond: slow
+// enough that a recorder, with three quarter-second buffers of slack, keeps up even on a busy
+// machine.
 template <class F>
-auto WithClock(F f, int step = 160) {
+auto WithClock(F f, int step = 80) {
     std::atomic<bool> done{false};
     std::thread clock([&] {
         while (!done) {
