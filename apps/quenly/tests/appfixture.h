@@ -40,6 +40,7 @@ class QuenlyRun : public ::testing::Test {
     app->setArguments({});
     ASSERT_TRUE(app->initInstance());
     pump();
+    app->runIdleUpdates();
   }
   // Ends the program as closing it would: the document's settings go to the profile.
   void stop() {

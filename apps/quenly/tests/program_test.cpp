@@ -1,1 +1,44 @@
-// placeholder
+// The quenly program as the run command starts it on a bare machine: offscreen, the file sound
+// device, a snapshot of the window after a few buffers, its path printed.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <string>
+
+#include "support.h"
+
+namespace quenly::test {
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) out += line;
+  pclose(p);
+  return out;
+}
+
+TEST(QuenlyProgram, HeadlessRunCapturesByItselfAndDrawsThePitch) {
+  const auto voice = voiced({{180, 2200, 3 * 2048}, {180, 9000, 30 * 2048}});
+  const std::string wav = stereoWav("program.wav", voice, voice);
+  const std::string png = testPath("snapshot.png");
+  std::remove(png.c_str());
+  const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SUITE_SOUND=file "
+                              "SUITE_SOUND_CLOCK=real SUITE_SOUND_IN='" + wav + "' SUITE_SNAPSHOT='" + png +
+                              "' SUITE_SNAPSHOT_AFTER_BUFFERS=14 SUITE_SNAPSHOT_AFTER_MS=60000 '" QUENLY_EXE "' 2>/dev/null");
+  EXPECT_NE(out.find(png), std::string::npos) << out;
+  QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  // The lowest quarter of the window (the pitch pane) holds green trace pixels.
+  int green = 0;
+  for (int y = 3 * picture.height() / 4; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) green += picture.pixel(x, y) == qRgb(64, 255, 64);
+  EXPECT_GT(green, 10);
+}
+
+}  // namespace
+}  // namespace quenly::test
