@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ private:
     const char* name_;
 };
 
-class Program : public ::testing::Test {
+class VorrelProgram : public ::testing::Test {
 protected:
     void start() {
         app = std::make_unique<CVorrelApp>();
@@ -85,7 +86,7 @@ protected:
     CVorrelView* view = nullptr;
 };
 
-TEST_F(Program, StartsEmptyWithItsPanelCommandsOff) {
+TEST_F(VorrelProgram, StartsEmptyWithItsPanelCommandsOff) {
     start();
     EXPECT_EQ(app->doc()->title(), "Unknown");
     EXPECT_FALSE(state(id::ViewDx1).enabled());
@@ -100,7 +101,7 @@ TEST_F(Program, StartsEmptyWithItsPanelCommandsOff) {
     EXPECT_EQ(boxes.lastText(), "Nothing to print");
 }
 
-TEST_F(Program, StereoWavIsAnalysedAndDrawnInFourPanels) {
+TEST_F(VorrelProgram, StereoWavIsAnalysedAndDrawnInFourPanels) {
     start();
     const std::string path = writePair("pair.wav");
     ASSERT_TRUE(open(path));
@@ -132,7 +133,7 @@ TEST_F(Program, StereoWavIsAnalysedAndDrawnInFourPanels) {
     EXPECT_NE(regular->color, all->color);
 }
 
-TEST_F(Program, MonoWavWarnsAndDropsTheSpeechPanelsForGood) {
+TEST_F(VorrelProgram, MonoWavWarnsAndDropsTheSpeechPanelsForGood) {
     start();
     ASSERT_TRUE(frame->routeCommand(id::ViewCum1));  // on while disabled later
     ASSERT_TRUE(frame->routeCommand(id::ViewShimmer));
@@ -155,7 +156,7 @@ TEST_F(Program, MonoWavWarnsAndDropsTheSpeechPanelsForGood) {
     EXPECT_EQ(view->flags()[Phonet], 0);
 }
 
-TEST_F(Program, FailedOpensSayWhyAndKeepTheWindow) {
+TEST_F(VorrelProgram, FailedOpensSayWhyAndKeepTheWindow) {
     start();
     const std::string text = dir.file("notes.orv");
     std::ofstream(text) << "plain text";
@@ -169,7 +170,7 @@ TEST_F(Program, FailedOpensSayWhyAndKeepTheWindow) {
     EXPECT_FALSE(state(id::ViewDx1).enabled());
 }
 
-TEST_F(Program, SilenceIsReportedOnceAndDrawnEmpty) {
+TEST_F(VorrelProgram, SilenceIsReportedOnceAndDrawnEmpty) {
     start();
     const std::string path = dir.file("quiet.wav");
     test::writeWav(path, {.channels = 2}, test::pcm16(std::vector<std::int16_t>(40000, 0)));
@@ -183,7 +184,7 @@ TEST_F(Program, SilenceIsReportedOnceAndDrawnEmpty) {
     EXPECT_EQ(boxes.boxes().size(), 1u);  // painting raises nothing
 }
 
-TEST_F(Program, PanelChoiceIsKeptInTheProfile) {
+TEST_F(VorrelProgram, PanelChoiceIsKeptInTheProfile) {
     start();
     ASSERT_TRUE(open(writePair("pair.wav")));
     ASSERT_TRUE(frame->routeCommand(id::ViewQx));
@@ -199,7 +200,7 @@ TEST_F(Program, PanelChoiceIsKeptInTheProfile) {
     EXPECT_EQ(view->flags()[Dx1], 1);
 }
 
-TEST_F(Program, StatisticsGoToAFileAndTheClipboard) {
+TEST_F(VorrelProgram, StatisticsGoToAFileAndTheClipboard) {
     start();
     const std::string path = writePair("pair.wav");
     ASSERT_TRUE(open(path));
@@ -223,7 +224,7 @@ TEST_F(Program, StatisticsGoToAFileAndTheClipboard) {
     EXPECT_EQ(platform::clipboardImage().size(), view->size());
 }
 
-TEST_F(Program, SavedAsOrvItemsAndOpenedAgainWithItemNumbers) {
+TEST_F(VorrelProgram, SavedAsOrvItemsAndOpenedAgainWithItemNumbers) {
     start();
     ASSERT_TRUE(open(writePair("pair.wav")));
     const std::string orv = dir.file("pair.orv");
@@ -240,7 +241,7 @@ TEST_F(Program, SavedAsOrvItemsAndOpenedAgainWithItemNumbers) {
     EXPECT_GT(app->doc()->recording().periodCount(), 250);
 }
 
-TEST_F(Program, PrintsItsPanelsWithATitleHeader) {
+TEST_F(VorrelProgram, PrintsItsPanelsWithATitleHeader) {
     if (QProcess::execute("pdftotext", {"-v"}) < 0) GTEST_SKIP() << "pdftotext missing";
     start();
     ASSERT_TRUE(open(writePair("pair.wav")));
@@ -267,13 +268,35 @@ TEST_F(Program, PrintsItsPanelsWithATitleHeader) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
 
-TEST_F(Program, HelpThatCannotOpenSaysSo) {
+TEST_F(VorrelProgram, HelpThatCannotOpenSaysSo) {
     start();
     auto previous = platform::setDesktopOpener([](const QUrl&) { return false; });
     ASSERT_TRUE(frame->routeCommand(id::HelpContents));
     platform::setDesktopOpener(previous);
     EXPECT_EQ(boxes.lastText(), QStringLiteral("Unable to open '%1'").arg(app->helpPath()));
     EXPECT_TRUE(app->helpPath().endsWith("/vorrel.htm"));
+}
+
+TEST_F(VorrelProgram, RunsHeadlessFromTheCommandLineAndSavesItsPicture) {
+    const std::string wav = writePair("pair.wav");
+    const std::string png = dir.file("shot.png");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SUITE_SNAPSHOT", QString::fromStdString(png));
+    env.insert("SUITE_SNAPSHOT_AFTER_MS", "300");
+    program.setProcessEnvironment(env);
+    program.start(VORREL_PROGRAM, {"-i", "2.01", QString::fromStdString(wav)});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    QImage shot(QString::fromStdString(png));
+    ASSERT_FALSE(shot.isNull());
+    // The panels drew dark lines on the white view.
+    int dark = 0;
+    for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+        for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 64;
+    EXPECT_GT(dark, 500);
 }
 
 }  // namespace
