@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUrl>
 
 #include <cstdio>
@@ -44,6 +46,28 @@ TEST_F(AppTest, StartsWithSinewaveInTheComboAndDefaultReadouts) {
   EXPECT_EQ(pane(kPaneAmplitude), "Amp=60.0dB");
   EXPECT_EQ(pane(kPaneFrequency), "Freq=  500.0Hz");
   EXPECT_EQ(frame()->messageText(), "Ready");
+}
+
+TEST_F(AppTest, SignalCommandsSitInASubMenuAtTheTopOfInput) {
+  ASSERT_TRUE(start());
+  const QList<QAction*> bar = frame()->menuBar()->actions();
+  ASSERT_GE(bar.size(), 4);
+  QStringList titles;
+  for (QAction* a : bar) titles << a->text();
+  EXPECT_EQ(titles, QStringList({"&Input", "&Simulation", "&View", "&Help"}));
+  QMenu* input = bar.front()->menu();
+  ASSERT_NE(input, nullptr);
+  QMenu* signalMenu = input->actions().front()->menu();
+  ASSERT_NE(signalMenu, nullptr);
+  EXPECT_EQ(signalMenu->title(), "&Signal Type");
+  QStringList texts;
+  for (QAction* a : signalMenu->actions()) texts << a->text();
+  EXPECT_EQ(texts, QStringList({"&Sinewave", "Two Sinewaves", "White Noise", "Pulse", "Pulse Train", "[i] Vowel",
+                                "[a] Vowel", "Square Wave", "Sawtooth", "Sawtooth (no H1)"}));
+  EXPECT_EQ(input->actions().at(1)->text(), "&Open...\tCtrl+O");
+  // Picking one runs the document's command.
+  signalMenu->actions().at(2)->trigger();
+  EXPECT_EQ(doc()->signalType(), kWhiteNoise);
 }
 
 TEST_F(AppTest, ComboKeepsEachTextOnceAndAtMostTen) {
