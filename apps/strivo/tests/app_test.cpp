@@ -68,13 +68,15 @@ class StrivoRun : public ::testing::Test {
     app->runIdleUpdates();
   }
   // Lets the device fill `buffers` capture buffers, each handled as it arrives, waits for the
-  // analysis thread to catch up and paints.
+  // analysis thread to catch up and paints once more (as the next buffer would), so that frames
+  // analysed after the last paint are drawn too.
   void feed(int buffers) {
     for (int i = 0; i < buffers; ++i) {
       platform::soundTestClock().advance(wnd()->derived().bufsamples);
       pump();
     }
     waitForAnalysis();
+    wnd()->invalidate(false);
     wnd()->updateWindow();
     app->runIdleUpdates();
   }
