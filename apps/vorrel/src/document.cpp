@@ -49,7 +49,10 @@ bool CVorrelDoc::onOpenDocument(const QString& path) {
     if (m_analysing) return false;  // no second open while the first is being analysed
     deleteContents();
     const std::string file = path.toStdString();
-    if (!openRecording(m_rec, file, g_specs, warning)) return false;
+    if (!openRecording(m_rec, file, g_specs, warning)) {
+        updateAllViews(nullptr);  // the document is empty now
+        return false;
+    }
     m_analysing = true;
     {
         platform::CommandBlocker block;

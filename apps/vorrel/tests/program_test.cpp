@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "platform/recordingdc.h"
 #include "printdlg.h"
+#include "progressdlg.h"
 #include "vorrelview.h"
 
 #include <QCoreApplication>
@@ -266,6 +267,21 @@ TEST_F(VorrelProgram, PrintsItsPanelsWithATitleHeader) {
     setDialogStandIn([](QDialog&) { return int(QDialog::Rejected); });
     ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+TEST_F(VorrelProgram, ProgressBarHoldsFullForStepsBeyondItsTotal) {
+    start();
+    CProgressDlg progress(frame);
+    progress.start(6);
+    const char* steps[] = {"Filtering Lx - Forwards", "Filtering Lx - Backwards", "Calculating Tx",
+                           "Calculating Dx1", "Calculating Dx2", "Calculating Jitter"};
+    for (const char* s : steps) progress.step(s);
+    EXPECT_EQ(progress.position(), 100);
+    progress.step("Calculating Shimmer");
+    progress.step("Calculating CQ");
+    EXPECT_EQ(progress.position(), 100);
+    EXPECT_EQ(progress.message(), "Calculating CQ");
+    EXPECT_EQ(progress.windowTitle(), "Vorrel - Processing");
 }
 
 TEST_F(VorrelProgram, HelpThatCannotOpenSaysSo) {
