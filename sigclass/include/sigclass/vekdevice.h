@@ -18,7 +18,8 @@
 // letter. `out` replaces the device's own output when given; `catchinterrupt` non-zero takes over
 // the interrupt signal unless it is being ignored. A code that cannot be resolved to a device of
 // the table ends the program through the data-file library's fatal routine with
-// "(vek) unable to set graphics device type for '<name>'".
+// "(vek) unable to set graphics device type for '<name>'". A device still open from an earlier
+// selection is closed first.
 void vekdevice(char code, std::FILE* out, int catchinterrupt);
 
 // Nothing when no device was opened by vekdevice. Otherwise flushes, pauses first when flags has
