@@ -63,7 +63,7 @@ void CalcCQ(Recording& r) {
             e = closedEnd(p);
         else if (k >= 1 && T[k - 1] < L)
             e = closedEnd(T[k - 1]);  // a pause takes the window of the period before it
-        r.m_closed[k] = static_cast<std::int32_t>(e > b + p ? p : std::max<std::int64_t>(e - b, 0));
+        r.m_closed[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(e - b, 0, std::max<std::int64_t>(p, 0)));
         b += p;
     }
 

@@ -52,6 +52,23 @@ TEST(VorrelClosedQuotient, PausesTakeThePreviousWindowOrNothing) {
     EXPECT_EQ(r.m_closed[31], 0);
 }
 
+TEST(VorrelClosedQuotient, BrokenPeriodsFromAFileAreSkipped) {
+    // Zero and negative periods, as a damaged TX item may hold: counted nowhere, no closed time.
+    Recording r = cqRecording(100, 0.5, 40);
+    (*r.m_tx)[10] = 0;
+    (*r.m_tx)[20] = -7000;
+    NoProgress none;
+    analyse(r, none);
+    EXPECT_EQ(r.m_ndx1, 38);
+    EXPECT_EQ(r.m_closed[10], 0);
+    EXPECT_EQ(r.m_closed[20], 0);
+    for (double v : {r.m_meanfx, r.m_cov, r.m_skew, r.m_kurtosis, r.m_jittermean, r.m_cqmean, r.m_cqstd})
+        EXPECT_TRUE(std::isfinite(v));
+    CalcCrossplot(r, 16);
+    const int b = FxBin(100, r.m_nbins);
+    EXPECT_EQ(r.m_cximage[b * r.m_nbins + b], 15);
+}
+
 TEST(VorrelClosedQuotient, WithoutLxTheResultsStayZero) {
     Recording r = test::txRecording(std::vector<std::int32_t>(100, 10000));
     NoProgress none;
