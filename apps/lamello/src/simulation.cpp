@@ -109,7 +109,13 @@ bool Simulation::startPassIfRoom() {
 
 void Simulation::consumeSlot(int slot, const std::function<void(const SimFrame&)>& sink) {
   SimFrame& frame = frames_[slot];
-  if (frame.ready.load(std::memory_order_acquire) && sink) sink(frame);
+  if (frame.ready.load(std::memory_order_acquire)) {
+    if (sink) sink(frame);
+    shown_.count = frame.count;
+    shown_.peak = frame.peak;
+    shown_.membrane = frame.membrane;
+    shown_.excitation = frame.excitation;
+  }
   frame.ready.store(0, std::memory_order_relaxed);
   lastShown_ = slot;
   readIndex_.store((slot + 1) % kRingSize, std::memory_order_release);

@@ -66,8 +66,9 @@ class Simulation {
   // is given back. Returns the number of frames consumed.
   int consume(const std::function<void(const SimFrame&)>& sink);
 
-  // The frame consumed last (drawn for the membrane, peak and excitation).
-  const SimFrame& lastShownFrame() const { return frames_[lastShown_]; }
+  // The frame consumed last (drawn for the membrane, peak and excitation): a copy taken when it
+  // was consumed, since after a Start the worker may refill its slot while it is still shown.
+  const SimFrame& lastShownFrame() const { return shown_; }
   int lastShown() const { return lastShown_; }
   int readIndex() const { return readIndex_.load(std::memory_order_acquire); }
   int writeIndex() const { return writeIndex_.load(std::memory_order_acquire); }
@@ -83,6 +84,7 @@ class Simulation {
   std::function<double()> source_;
   CochlearModel model_;
   SimFrame frames_[kRingSize];
+  SimFrame shown_;
   std::atomic<int> readIndex_{0};
   std::atomic<int> writeIndex_{0};
   int lastShown_ = 0;

@@ -108,6 +108,8 @@ TEST_F(SimulationTest, StartResetsTheRingButNotTheHistory) {
   sim->runPassHere();
   sim->advanceShown();
   sim->consume(nullptr);
+  const std::vector<float> shownMembrane = sim->lastShownFrame().membrane;
+  const float shownPeak = sim->lastShownFrame().peak;
   sim->resetForStart();
   EXPECT_EQ(sim->producedCount(), 0);
   EXPECT_EQ(sim->shownCounter(), 0);
@@ -116,6 +118,9 @@ TEST_F(SimulationTest, StartResetsTheRingButNotTheHistory) {
   EXPECT_EQ(sim->lastShown(), 1);  // kept
   sim->runPassHere();
   EXPECT_EQ(sim->producedCount(), 18);
+  // The new pass rewrote the shown frame's slot; what is drawn stays the frame that was shown.
+  EXPECT_EQ(sim->lastShownFrame().membrane, shownMembrane);
+  EXPECT_EQ(sim->lastShownFrame().peak, shownPeak);
 }
 
 TEST_F(SimulationTest, DestroyingWaitsForARunningPass) {
