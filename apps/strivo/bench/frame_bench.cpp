@@ -39,3 +39,5 @@ void BM_BuildColumn(benchmark::State& state) {
 BENCHMARK(BM_BuildColumn);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -34,3 +34,5 @@ void BM_WarpAndBars(benchmark::State& state) {
 BENCHMARK(BM_WarpAndBars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

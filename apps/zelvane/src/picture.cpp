@@ -66,12 +66,9 @@ void WarpHistory(const PixelRows& picture) {
     }
   }
 
-  const int rowBytes = 4 * w;
-  std::vector<std::uint8_t> source(static_cast<std::size_t>(rowBytes) * height);
-  for (int y = 0; y < height; ++y) std::memcpy(&source[std::size_t(y) * rowBytes], picture.row(y), rowBytes);
-
+  // Top down in place: row y is made from row y + 4, which is still untouched then.
   for (int y = 0; y + 4 < height; ++y) {
-    const std::uint8_t* src = &source[std::size_t(y + 4) * rowBytes];
+    const std::uint8_t* src = picture.row(y + 4);
     std::uint8_t* dst = picture.row(y);
     for (int j = 0; j < w; ++j) {
       std::uint8_t* d = dst + 4 * j;
