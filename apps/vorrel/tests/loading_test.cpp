@@ -1,4 +1,5 @@
 #include "analysis.h"
+#include "commandline.h"
 #include "fixtures.h"
 #include "loading.h"
 #include "orvlib/orv.h"
@@ -123,6 +124,9 @@ TEST(VorrelLoading, SpecificationsChooseAmongSeveralItems) {
     ItemSpecs first;
     first.lx = "1";
     EXPECT_EQ(open(path, first).r.m_lx->size(), 2u);
+    // As the command line gives them: -i 2.01 chooses the first LX item, -i 2.02 the second.
+    EXPECT_EQ(open(path, parseCommandLine({"-i", "2.01", path}).specs).r.m_lx->size(), 2u);
+    EXPECT_EQ(open(path, parseCommandLine({"-i2.02", path}).specs).r.m_lx->size(), 3u);
 }
 
 TEST(VorrelLoading, OrvWithoutLarynxOrPeriodsIsRefused) {
