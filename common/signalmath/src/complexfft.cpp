@@ -16,8 +16,7 @@ void ComplexFft(float* values, int n, int sign)
     if (n <= 1)
         return;
     const detail::ComplexFftTables& tables = detail::complexFftTables(n);
-    detail::bitReverse(values, tables);
-    detail::butterflyStages(values, static_cast<std::size_t>(n), tables, sign);
+    detail::complexTransform(values, static_cast<std::size_t>(n), tables, sign);
 }
 
 }  // namespace signalmath

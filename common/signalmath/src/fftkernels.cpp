@@ -177,6 +177,270 @@ SIGNALMATH_AVX2 void stagesAvx2(float* v, std::size_t n, const double* wr, const
         stageAvx2(v, n, half, wr + 2 * (half - 1), wi + 2 * (half - 1));
 }
 
+// ---- AVX2 forms on blocks of eight points ---------------------------------------------------
+// After the first three stages the points are held by blocks of eight: the eight real parts,
+// then the eight imaginary parts, block q at values 16 q .. 16 q + 15 (the floats of the eight
+// interleaved points it stands for). A butterfly stage of span 8 or more then needs no
+// shuffling, and four butterflies share each double vector. The last stage writes the points
+// interleaved again.
+
+// Eight interleaved points (points 0-3 and 4-7) to their real and imaginary parts.
+SIGNALMATH_AVX2 inline void toBlock(__m256 p0123, __m256 p4567, __m256& re, __m256& im)
+{
+    // Within each 128-bit half: r0 r1 r4 r5 | r2 r3 r6 r7, then the pairs put in order.
+    const __m256 r = _mm256_shuffle_ps(p0123, p4567, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 i = _mm256_shuffle_ps(p0123, p4567, _MM_SHUFFLE(3, 1, 3, 1));
+    re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), _MM_SHUFFLE(3, 1, 2, 0)));
+    im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(i), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The inverse of toBlock.
+SIGNALMATH_AVX2 inline void fromBlock(__m256 re, __m256 im, __m256& p0123, __m256& p4567)
+{
+    const __m256 lo = _mm256_unpacklo_ps(re, im);  // r0 i0 r1 i1 | r4 i4 r5 i5
+    const __m256 hi = _mm256_unpackhi_ps(re, im);  // r2 i2 r3 i3 | r6 i6 r7 i7
+    p0123 = _mm256_permute2f128_ps(lo, hi, 0x20);
+    p4567 = _mm256_permute2f128_ps(lo, hi, 0x31);
+}
+
+// Four points' w b: (wr br - wi bi, wr bi + wi br), every product and sum in double, rounded
+// to float.
+SIGNALMATH_AVX2 inline void twiddleTimesFour(const double* wr, const double* wi, __m128 br, __m128 bi,
+                                             __m128& tr, __m128& ti)
+{
+    const __m256d r = _mm256_cvtps_pd(br);
+    const __m256d i = _mm256_cvtps_pd(bi);
+    const __m256d c = _mm256_loadu_pd(wr);
+    const __m256d s = _mm256_loadu_pd(wi);
+    tr = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(c, r), _mm256_mul_pd(s, i)));
+    ti = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(c, i), _mm256_mul_pd(s, r)));
+}
+
+// The butterflies of block a with block b, factors wr[0..7], wi[0..7]. Interleaved: the
+// results are written as interleaved points.
+template <bool Interleaved>
+SIGNALMATH_AVX2 inline void blockButterfly(float* a, float* b, const double* wr, const double* wi)
+{
+    __m128 tr0, ti0, tr1, ti1;
+    twiddleTimesFour(wr, wi, _mm_loadu_ps(b), _mm_loadu_ps(b + 8), tr0, ti0);
+    twiddleTimesFour(wr + 4, wi + 4, _mm_loadu_ps(b + 4), _mm_loadu_ps(b + 12), tr1, ti1);
+    const __m256 tr = _mm256_set_m128(tr1, tr0);
+    const __m256 ti = _mm256_set_m128(ti1, ti0);
+    const __m256 ar = _mm256_loadu_ps(a);
+    const __m256 ai = _mm256_loadu_ps(a + 8);
+    const __m256 topR = _mm256_add_ps(ar, tr), topI = _mm256_add_ps(ai, ti);
+    const __m256 bottomR = _mm256_sub_ps(ar, tr), bottomI = _mm256_sub_ps(ai, ti);
+    if constexpr (Interleaved) {
+        __m256 p0, p1;
+        fromBlock(topR, topI, p0, p1);
+        _mm256_storeu_ps(a, p0);
+        _mm256_storeu_ps(a + 8, p1);
+        fromBlock(bottomR, bottomI, p0, p1);
+        _mm256_storeu_ps(b, p0);
+        _mm256_storeu_ps(b + 8, p1);
+    } else {
+        _mm256_storeu_ps(a, topR);
+        _mm256_storeu_ps(a + 8, topI);
+        _mm256_storeu_ps(b, bottomR);
+        _mm256_storeu_ps(b + 8, bottomI);
+    }
+}
+
+// One stage of span half >= 8 on blocks; wr, wi: the stage's factors, one per point.
+template <bool Interleaved>
+SIGNALMATH_AVX2 void blockStageAvx2(float* v, std::size_t n, std::size_t half, const double* wr,
+                                    const double* wi)
+{
+    for (std::size_t base = 0; base < n; base += 2 * half) {
+        float* a = v + 2 * base;
+        float* b = a + 2 * half;
+        for (std::size_t m = 0; m < half; m += 8)
+            blockButterfly<Interleaved>(a + 2 * m, b + 2 * m, wr + m, wi + m);
+    }
+}
+
+// The stages of span 1 and 2 on four interleaved points. The span-1 factor is (1, +0): w b is
+// (br - 0 bi, bi + 0 br), exact in float (the products by 1 and 0 and the sums with a zero are
+// exact in double too), which keeps the signs of zero results and infinities as they are.
+SIGNALMATH_AVX2 inline __m256 firstTwoStagesOfFour(__m256 x, const double* wr2, const double* wi2)
+{
+    const __m256 negateSecondPoint = _mm256_castsi256_ps(
+        _mm256_setr_epi32(0, 0, INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN));
+    const __m256 swapped = _mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 1));  // bi br per point
+    const __m256 w1b = _mm256_addsub_ps(x, _mm256_mul_ps(swapped, _mm256_setzero_ps()));
+    const __m256 first = _mm256_permute_ps(x, _MM_SHUFFLE(1, 0, 1, 0));     // p0 p0 | p2 p2
+    const __m256 second = _mm256_permute_ps(w1b, _MM_SHUFFLE(3, 2, 3, 2));  // t1 t1 | t3 t3
+    // first + (-t) is first - t, exactly.
+    const __m256 q = _mm256_add_ps(first, _mm256_xor_ps(second, negateSecondPoint));
+    const __m128 top = _mm256_castps256_ps128(q);       // p0 + t1, p0 - t1
+    const __m128 bottom = _mm256_extractf128_ps(q, 1);  // p2 + t3, p2 - t3
+    const __m128 t = twiddleTimes(wr2, wi2, bottom);
+    return _mm256_set_m128(minus(top, t), plus(top, t));
+}
+
+// The stages of span 1, 2 and 4 on each group of eight interleaved points, which are then
+// stored as a block. wr2, wi2, wr4, wi4: the factors of the stages of span 2 and 4 laid out
+// for twiddleTimes.
+SIGNALMATH_AVX2 void firstThreeStagesToBlocksAvx2(float* v, std::size_t n, const double* wr2,
+                                                  const double* wi2, const double* wr4,
+                                                  const double* wi4)
+{
+    for (std::size_t g = 0; g < n; g += 8) {
+        float* p = v + 2 * g;
+        const __m256 x0 = firstTwoStagesOfFour(_mm256_loadu_ps(p), wr2, wi2);
+        const __m256 x1 = firstTwoStagesOfFour(_mm256_loadu_ps(p + 8), wr2, wi2);
+        const __m128 tLo = twiddleTimes(wr4, wi4, _mm256_castps256_ps128(x1));
+        const __m128 tHi = twiddleTimes(wr4 + 4, wi4 + 4, _mm256_extractf128_ps(x1, 1));
+        const __m256 t = _mm256_set_m128(tHi, tLo);
+        __m256 re, im;
+        toBlock(_mm256_add_ps(x0, t), _mm256_sub_ps(x0, t), re, im);
+        _mm256_storeu_ps(p, re);
+        _mm256_storeu_ps(p + 8, im);
+    }
+}
+
+// Butterfly with the factor (1, +0), as the recurrence starts each stage, on eight lanes: w b is
+// (br - 0 bi, bi + 0 br), exact in float as in double, so zero signs and infinities come out
+// as the double form gives them.
+SIGNALMATH_AVX2 inline void unitButterfly(__m256& ar, __m256& ai, __m256& br, __m256& bi)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 tr = _mm256_sub_ps(br, _mm256_mul_ps(zero, bi));
+    const __m256 ti = _mm256_add_ps(bi, _mm256_mul_ps(zero, br));
+    br = _mm256_sub_ps(ar, tr);
+    bi = _mm256_sub_ps(ai, ti);
+    ar = _mm256_add_ps(ar, tr);
+    ai = _mm256_add_ps(ai, ti);
+}
+
+// Butterfly with one factor (wr, wi) for all eight lanes.
+SIGNALMATH_AVX2 inline void factorButterfly(__m256& ar, __m256& ai, __m256& br, __m256& bi, double wr,
+                                            double wi)
+{
+    const __m256d c = _mm256_set1_pd(wr), s = _mm256_set1_pd(wi);
+    const __m256d r0 = _mm256_cvtps_pd(_mm256_castps256_ps128(br));
+    const __m256d r1 = _mm256_cvtps_pd(_mm256_extractf128_ps(br, 1));
+    const __m256d i0 = _mm256_cvtps_pd(_mm256_castps256_ps128(bi));
+    const __m256d i1 = _mm256_cvtps_pd(_mm256_extractf128_ps(bi, 1));
+    const __m256 tr =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(c, r1), _mm256_mul_pd(s, i1))),
+                        _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(c, r0), _mm256_mul_pd(s, i0))));
+    const __m256 ti =
+        _mm256_set_m128(_mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(c, i1), _mm256_mul_pd(s, r1))),
+                        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(c, i0), _mm256_mul_pd(s, r0))));
+    br = _mm256_sub_ps(ar, tr);
+    bi = _mm256_sub_ps(ai, ti);
+    ar = _mm256_add_ps(ar, tr);
+    ai = _mm256_add_ps(ai, ti);
+}
+
+// x[k][j] becomes x[j][k].
+SIGNALMATH_AVX2 inline void transpose8(__m256 (&x)[8])
+{
+    __m256 t[8], u[8];
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(x[k], x[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(x[k], x[k + 1]);
+    }
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    for (int k = 0; k < 4; ++k) {
+        x[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
+        x[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
+    }
+}
+
+// One 8 x 8 tile of the bit reversal (see bitReverse) with the first three stages: the eight
+// source rows of eight points (row r at src + 2 r srcRow) become the eight destination groups
+// (group g at dst + 2 g dstRow), stored as blocks. Each lane of a vector carries one
+// destination group; its eight points are the eight vectors, so the stages run lane-wise.
+// w: the split factor tables (stage of span h at index h - 1).
+SIGNALMATH_AVX2 inline void tileFirstThreeStages(const float* src, std::size_t srcRow, float* dst,
+                                                 std::size_t dstRow, const double* wr,
+                                                 const double* wi)
+{
+    static constexpr unsigned rev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    // The lanes hold source columns 0 1 4 5 2 3 6 7 (the order the deinterleaving leaves),
+    // which go to destination groups rev3 of them.
+    static constexpr unsigned groupOfLane[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    __m256 re[8], im[8];  // by position within the destination group
+#pragma GCC unroll 8
+    for (unsigned c = 0; c < 8; ++c) {
+        const float* p = src + 2 * rev3[c] * srcRow;
+        const __m256 x0 = _mm256_loadu_ps(p), x1 = _mm256_loadu_ps(p + 8);
+        re[c] = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
+        im[c] = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    for (unsigned c = 0; c < 8; c += 2)
+        unitButterfly(re[c], im[c], re[c + 1], im[c + 1]);
+    unitButterfly(re[0], im[0], re[2], im[2]);
+    factorButterfly(re[1], im[1], re[3], im[3], wr[2], wi[2]);
+    unitButterfly(re[4], im[4], re[6], im[6]);
+    factorButterfly(re[5], im[5], re[7], im[7], wr[2], wi[2]);
+    unitButterfly(re[0], im[0], re[4], im[4]);
+    factorButterfly(re[1], im[1], re[5], im[5], wr[4], wi[4]);
+    factorButterfly(re[2], im[2], re[6], im[6], wr[5], wi[5]);
+    factorButterfly(re[3], im[3], re[7], im[7], wr[6], wi[6]);
+    transpose8(re);
+    transpose8(im);
+#pragma GCC unroll 8
+    for (unsigned lane = 0; lane < 8; ++lane) {
+        float* q = dst + 2 * groupOfLane[lane] * dstRow;
+        _mm256_storeu_ps(q, re[lane]);
+        _mm256_storeu_ps(q + 8, im[lane]);
+    }
+}
+
+// The bit reversal by tiles (n >= 64) fused with the first three stages; the points are left
+// as blocks.
+SIGNALMATH_AVX2 void bitReverseFirstThreeStagesAvx2(float* v, const ComplexFftTables& tables,
+                                                    const double* wr, const double* wi)
+{
+    const std::size_t rowStride = std::size_t{1} << (tables.log2n - 3);
+    alignas(32) float held[8 * 16];
+    for (std::size_t t = 0; t < tables.tileMiddle.size(); ++t) {
+        const std::size_t m = tables.tileMiddle[t];
+        const std::size_t r = tables.tileMiddleReversed[t];
+        // Tile m's results belong where tile r is read from: they wait in `held` until then.
+        tileFirstThreeStages(v + 16 * m, rowStride, held, 8, wr, wi);
+        if (r != m)
+            tileFirstThreeStages(v + 16 * r, rowStride, v + 16 * m, rowStride, wr, wi);
+        for (std::size_t g = 0; g < 8; ++g)
+            std::memcpy(v + 2 * (g * rowStride + 8 * r), held + 16 * g, 16 * sizeof(float));
+    }
+}
+
+// The whole transform for n >= 64: bit reversal with the first three stages, then the
+// stages of span 8 and more on blocks, the last of them writing interleaved points.
+SIGNALMATH_AVX2 void transformAvx2(float* v, std::size_t n, const ComplexFftTables& tables, int s)
+{
+    const double* splitWr = tables.splitWr[s].data();
+    const double* splitWi = tables.splitWi[s].data();
+    bitReverseFirstThreeStagesAvx2(v, tables, splitWr, splitWi);
+    std::size_t half = 8;
+    for (; half < n / 2; half *= 2)
+        blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+    blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+}
+
+// Every stage for n >= 16: the first three on interleaved points, the rest on blocks.
+SIGNALMATH_AVX2 void blockStagesAvx2(float* v, std::size_t n, const ComplexFftTables& tables, int s)
+{
+    const double* wr = tables.stageWr[s].data();
+    const double* wi = tables.stageWi[s].data();
+    firstThreeStagesToBlocksAvx2(v, n, wr + 2, wi + 2, wr + 6, wi + 6);
+    const double* splitWr = tables.splitWr[s].data();
+    const double* splitWi = tables.splitWi[s].data();
+    std::size_t half = 8;
+    for (; half < n / 2; half *= 2)
+        blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+    blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+}
+
 // Points k, k + 1 with points n - k, n - k - 1; the same operations, in the same order, as
 // splitMergePoint.
 SIGNALMATH_AVX2 void splitMergeAvx2(float* v, std::size_t n, double c2, const double* tw)
@@ -272,10 +536,26 @@ void bitReverse(float* values, const ComplexFftTables& tables)
     }
 }
 
+void complexTransform(float* values, std::size_t n, const ComplexFftTables& tables, int sign)
+{
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+    if (n >= 64 && useAvx2()) {
+        transformAvx2(values, n, tables, sign < 0 ? 1 : 0);
+        return;
+    }
+#endif
+    bitReverse(values, tables);
+    butterflyStages(values, n, tables, sign);
+}
+
 void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign)
 {
     const int s = sign < 0 ? 1 : 0;
 #ifdef SIGNALMATH_HAVE_AVX2_PATH
+    if (n >= 16 && useAvx2()) {
+        blockStagesAvx2(values, n, tables, s);
+        return;
+    }
     if (n >= 4 && useAvx2()) {
         stagesAvx2(values, n, tables.stageWr[s].data(), tables.stageWi[s].data());
         return;

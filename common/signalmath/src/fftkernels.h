@@ -9,6 +9,11 @@
 
 namespace signalmath::detail {
 
+// The whole complex transform of the n >= 2 points in values: the bit reversal, then every
+// butterfly stage (by bitReverse and butterflyStages, or by fused forms doing the same
+// operations).
+void complexTransform(float* values, std::size_t n, const ComplexFftTables& tables, int sign);
+
 // The bit-reversal permutation of the n complex points in values.
 void bitReverse(float* values, const ComplexFftTables& tables);
 

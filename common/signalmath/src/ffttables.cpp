@@ -24,12 +24,14 @@ std::uint32_t reverseBits(std::uint32_t value, int bits)
     return reversed;
 }
 
-// The pair of tables for sign +1 and its conjugate for sign -1.
+// The pair of tables for sign +1 and its conjugate for sign -1. The recurrence for -1 starts
+// each stage at wi = +0 like the one for +1, so a zero sine keeps its sign (0 - x, not -x):
+// a -0 factor would turn some signed-zero results around.
 void storeBothSigns(std::vector<double> (&tables)[2], std::vector<double> plus)
 {
     tables[1] = plus;
     for (std::size_t i = 1; i < tables[1].size(); i += 2)
-        tables[1][i] = -tables[1][i];
+        tables[1][i] = 0.0 - tables[1][i];
     tables[0] = std::move(plus);
 }
 
@@ -78,9 +80,11 @@ ComplexFftTables buildComplexTables(std::uint32_t n)
         const std::vector<double>& w = t.stageTwiddles[s];
         t.stageWr[s].resize(w.size());
         t.stageWi[s].resize(w.size());
+        t.splitWr[s].resize(w.size() / 2);
+        t.splitWi[s].resize(w.size() / 2);
         for (std::size_t p = 0; p < w.size(); p += 2) {
-            t.stageWr[s][p] = t.stageWr[s][p + 1] = w[p];
-            t.stageWi[s][p] = t.stageWi[s][p + 1] = w[p + 1];
+            t.stageWr[s][p] = t.stageWr[s][p + 1] = t.splitWr[s][p / 2] = w[p];
+            t.stageWi[s][p] = t.stageWi[s][p + 1] = t.splitWi[s][p / 2] = w[p + 1];
         }
     }
     return t;

@@ -4,8 +4,8 @@
 // The twiddle factors are produced by exactly the double-precision recurrences that the
 // transforms would otherwise run inside their loops, so a transform using a table gives the
 // same results as one computing its factors on the fly. The factors for sign -1 are the exact
-// conjugates of those for +1 (the recurrence is odd in the sine terms); both are stored so that
-// the kernels need no sign handling.
+// conjugates of those for +1 (the recurrence is odd in the sine terms), except that a zero sine
+// stays +0 as the recurrence starts it; both are stored so that the kernels need no sign handling.
 // Thread safety: tables are built under a lock, published once and never changed or freed.
 
 #include <cstdint>
@@ -30,6 +30,11 @@ struct ComplexFftTables {
     // interleaved table.
     std::vector<double> stageWr[2];
     std::vector<double> stageWi[2];
+    // The same factors once per point, real and imaginary parts apart (wr0 wr1 .. and
+    // wi0 wi1 ..): the stage spanning `half` points starts at index half - 1. For the kernels
+    // that hold eight points as eight real parts followed by eight imaginary parts.
+    std::vector<double> splitWr[2];
+    std::vector<double> splitWi[2];
 };
 
 struct RealFftTables {
