@@ -53,7 +53,7 @@ CLamelloView::CLamelloView(QWidget* parent) : platform::View(parent) {
   addCommand(kCmdAmplitudeDown, [this] { if (doc()) doc()->StepAmplitude(-1); });
   addCommand(kCmdConfiguration, [this] { OnConfiguration(); });
   addCommand(platform::cmd::FilePrint, [this] { OnFilePrint(); });
-  addCommand(platform::cmd::FilePrintDirect, [this] { OnFilePrint(); });
+  addCommand(platform::cmd::FilePrintDirect, [this] { printPage(); });
   addCommand(platform::cmd::FilePrintPreview, [this] { OnFilePrintPreview(); });
 }
 
@@ -211,6 +211,10 @@ bool CLamelloView::askTitle() {
 
 void CLamelloView::OnFilePrint() {
   if (!askTitle()) return;
+  printPage();
+}
+
+void CLamelloView::printPage() {
   platform::runPrintJob(window(), kJobName,
                         [this](platform::DC& dc, const platform::PageInfo& page) { drawPage(dc, page); });
 }

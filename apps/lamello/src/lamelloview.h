@@ -68,6 +68,7 @@ class CLamelloView : public platform::View {
   void startTimer();
   void consumeFrames();
   bool askTitle();
+  void printPage();  // the printer dialog and the page, with the current title
   PictureData pictureData() const;
 
   int slowdown_ = 200;

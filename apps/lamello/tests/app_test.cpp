@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
+#include <QProcess>
 #include <QUrl>
 
 #include <cstdio>
@@ -163,6 +165,28 @@ TEST_F(AppTest, PrintWritesTitleVersionAndSettingsLine) {
   // The next print offers the last title.
   command(platform::cmd::FilePrint);
   EXPECT_EQ(offered, "Cochlea at rest");
+}
+
+TEST_F(AppTest, HeadlessRunOpensTheFileAndSavesItsWindow) {
+  const std::string input = wav("headless.wav", std::vector<std::int16_t>(4410, 3000));
+  const QString png = QString::fromStdString(tempPath("headless.png"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("SUITE_SNAPSHOT", png);
+  env.insert("SUITE_SNAPSHOT_AFTER_MS", "300");
+  process.setProcessEnvironment(env);
+  process.start(LAMELLO_BIN, {QString::fromStdString(input)});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), png);
+  const QImage shot(png);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GE(shot.width(), 1000);
+  EXPECT_GE(shot.height(), 700);
+  std::remove(input.c_str());
+  QFile::remove(png);
 }
 
 TEST_F(AppTest, ClosingWhileAPassRunsWaitsForIt) {
