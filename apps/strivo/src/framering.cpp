@@ -10,8 +10,7 @@ void FrameRing::Reset() {
     f.bins = kMaxBins;
     f.top = 100.0f;
     f.framemax = -100.0f;
-    f.minimum = f.maximum = 0;
-    f.winlen = f.step = 0;
+    f.minimum = f.maximum = 0;  // the step stays: the columns keep their time ticks
     f.captured.store(0, std::memory_order_relaxed);
     f.analysing.store(0, std::memory_order_relaxed);
     f.drawn.store(0, std::memory_order_relaxed);

@@ -54,8 +54,8 @@ class FrameRing {
   SpectrogramFrame& operator[](int i) { return (*slots_)[i]; }
   const SpectrogramFrame& operator[](int i) const { return (*slots_)[i]; }
 
-  // Every slot analysed and not drawn, zero levels, 512 bins, top 100 dB, envelope 0; write
-  // index 0. Only while no analysis thread runs.
+  // Every slot analysed and not drawn, zero levels, 512 bins, top 100 dB, envelope 0 (window
+  // length and step kept); write index 0. Only while no analysis thread runs.
   void Reset();
   // Clears every drawn mark so that the next paint draws every visible analysed column again.
   void ClearDrawn();

@@ -193,6 +193,7 @@ void CSpectrogramWnd::showEvent(QShowEvent* event) {
   SetScroll(kScrollLast);
   viewend_ = kRingSize;
   scrollBar_->setGeometry(0, height() - scrollBar_->sizeHint().height(), width(), scrollBar_->sizeHint().height());
+  RedrawAll();  // the drawing area has lost the scroll bar's height
 }
 
 void CSpectrogramWnd::resizeEvent(QResizeEvent* event) {

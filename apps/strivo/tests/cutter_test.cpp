@@ -83,5 +83,27 @@ TEST(FrameCutter, ACapturedSlotAtTheWriteIndexStopsTheCut) {
   EXPECT_EQ(ring[0].samples[0], 0) << "the oldest frame is not overwritten";
 }
 
+TEST(FrameRing, ResetMakesEverySlotAnEmptyAnalysedFrameThatKeepsItsStep) {
+  FrameRing ring;
+  FrameCutter cutter;
+  cutter.Configure(Derive(SpectrogramSettings{}));
+  cutter.Cut(ramp(0, 1792).data(), 1792, ring);
+  ring[3].levels.fill(42.0f);
+  ring[3].minimum = -5;
+  ring.Reset();
+  EXPECT_EQ(ring.writeIndex(), 0);
+  for (int i : {0, 3, 53, 4999}) {
+    const SpectrogramFrame& f = ring[i];
+    EXPECT_EQ(f.analysed.load(), 1);
+    EXPECT_EQ(f.captured.load() + f.analysing.load() + f.drawn.load(), 0);
+    EXPECT_EQ(f.levels[7], 0.0f);
+    EXPECT_EQ(f.bins, 512);
+    EXPECT_EQ(f.top, 100.0f);
+    EXPECT_EQ(f.minimum, 0);
+    EXPECT_EQ(f.maximum, 0);
+  }
+  EXPECT_EQ(ring[3].step, 32) << "the columns keep their tick marks";
+}
+
 }  // namespace
 }  // namespace strivo
