@@ -12,21 +12,24 @@ constexpr double kTieMargin = 1e-4;
 
 void Autocorrelate(const double* x, int n, double* r, int lo, int hi) {
   const int top = (3 * hi) / 2 + 1;
-  double energy = 0;
+  // Energies of the first m samples (head) and of the samples from k on (tail), so that each lag
+  // needs only its cross products.
+  std::vector<double> head(n + 1, 0.0), tail(n + 1, 0.0);
   for (int i = 0; i < n; ++i) {
     r[i] = 0;
-    energy += x[i] * x[i];
+    head[i + 1] = head[i] + x[i] * x[i];
   }
-  r[0] = energy != 0 ? 1 : 0;
+  for (int i = n - 1; i >= 0; --i) tail[i] = tail[i + 1] + x[i] * x[i];
+  r[0] = head[n] != 0 ? 1 : 0;
   for (int k = lo; k <= top; ++k) {
     const int m = n - k;
-    double sa = 0, sb = 0, sab = 0;
-    for (int i = 0; i < m; ++i) {
-      sa += x[i] * x[i];
-      sb += x[i + k] * x[i + k];
-      sab += x[i] * x[i + k];
+    if (m <= 0) {
+      r[k] = 0;
+      continue;
     }
-    const double denominator = std::sqrt(sa) * std::sqrt(sb);
+    double sab = 0;
+    for (int i = 0; i < m; ++i) sab += x[i] * x[i + k];
+    const double denominator = std::sqrt(head[m]) * std::sqrt(tail[k]);
     r[k] = denominator != 0 ? sab / denominator : 0;
   }
   // The lag one and a half times longer is always beyond k, so it is still uncorrected here.

@@ -197,6 +197,31 @@ TEST_F(QuenlyApp, CopyDisplayPutsThePitchPaneAloneOnTheClipboard) {
   EXPECT_EQ(copied.pixel(43, 5), qRgb(128, 128, 0)) << "the pitch grid, not the waveform";
 }
 
+TEST_F(QuenlyApp, APitchPaneBelowFiftyPixelsKeepsWhatIsOnScreen) {
+  start();
+  pitchView()->resize(40, 200);  // the splitter keeps the row at least 50 high, not wide
+  pump();
+  pitchView()->surface().fill(platform::rgb(1, 2, 3));
+  pitchView()->invalidate();
+  pitchView()->updateWindow();
+  EXPECT_EQ(pitchView()->surface().pixel(20, 5), platform::rgb(1, 2, 3)) << "a paint would have filled it black";
+  pitchView()->resize(60, 200);
+  pump();
+  pitchView()->updateWindow();
+  EXPECT_EQ(pitchView()->surface().pixel(43, 5), platform::rgb(128, 128, 0)) << "drawn again once large enough";
+}
+
+TEST_F(QuenlyApp, F6AndShiftF6MoveBetweenThePanes) {
+  start();
+  EXPECT_EQ(frame()->activeView(), waveView());
+  command(platform::cmd::NextPane);
+  EXPECT_EQ(frame()->activeView(), pitchView());
+  command(platform::cmd::NextPane);
+  EXPECT_EQ(frame()->activeView(), waveView());
+  command(platform::cmd::PrevPane);
+  EXPECT_EQ(frame()->activeView(), pitchView());
+}
+
 TEST_F(QuenlyApp, SaveWritesNothingAndPrintPutsThePictureOnAPage) {
   start();
   EXPECT_TRUE(frame()->routeCommand(platform::cmd::FileSave));
