@@ -23,7 +23,7 @@ std::string run(const std::string& command) {
 }
 
 TEST(QuenlyProgram, HeadlessRunCapturesByItselfAndDrawsThePitch) {
-  const auto voice = voiced({{180, 2200, 3 * 2048}, {180, 9000, 30 * 2048}});
+  const auto voice = voiced({{120, 2200, 3 * 2048}, {120, 9000, 30 * 2048}});
   const std::string wav = stereoWav("program.wav", voice, voice);
   const std::string png = testPath("snapshot.png");
   std::remove(png.c_str());
@@ -33,9 +33,10 @@ TEST(QuenlyProgram, HeadlessRunCapturesByItselfAndDrawsThePitch) {
   EXPECT_NE(out.find(png), std::string::npos) << out;
   QImage picture(QString::fromStdString(png));
   ASSERT_FALSE(picture.isNull());
-  // The lowest quarter of the window (the pitch pane) holds green trace pixels.
+  // The lower half of the window, inside the pitch pane, holds green trace pixels (120 Hz lies in
+  // the lower half of the default 50 to 375 Hz axis).
   int green = 0;
-  for (int y = 3 * picture.height() / 4; y < picture.height(); ++y)
+  for (int y = picture.height() / 2; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) green += picture.pixel(x, y) == qRgb(64, 255, 64);
   EXPECT_GT(green, 10);
 }
