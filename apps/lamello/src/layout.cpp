@@ -19,7 +19,9 @@ Layout ComputeLayout(const LayoutInput& in) {
   l.L = l.T + 6 * l.cw;
   l.R0 = l.W - 5 * l.cw;
   l.R = l.R0 - l.T;
-  if (l.R - l.L > 1024) {
+  // On the screen one history column is one pixel, so the plot is at most 1024 wide (centred).
+  // A page stretches the 1024 columns over the plot, and its dots are far finer than pixels.
+  if (!in.printing && l.R - l.L > 1024) {
     const int d = (l.R - l.L - 1024) / 2 + 1;
     l.L += d;
     l.R -= d;

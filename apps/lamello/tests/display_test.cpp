@@ -49,6 +49,9 @@ TEST(Layout, TooSmallTargetsDrawNothing) {
   EXPECT_EQ(page.m, 400);
   EXPECT_EQ(page.T, 1000);
   EXPECT_EQ(page.u, 5);
+  // A page stretches the 1024 history columns over the whole plot.
+  EXPECT_EQ(page.L, 1360);
+  EXPECT_EQ(page.Q, 5900 - 1360);
 }
 
 TEST(Excitation, LevelsBetween40And70dBSpanTheStripAndMakeTheLoudness) {

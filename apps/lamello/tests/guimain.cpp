@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder)) return 2;
   setenv("XDG_CONFIG_HOME", folder, 1);
   setenv("TMPDIR", folder, 1);
-  setenv("SUITE_PRINT_PDF", (std::string(folder) + "/print.pdf").c_str(), 1);
+  setenv("SUITE_PRINT_PDF", (std::string(folder) + "/print.pdf").c_str(), 0);  // set it to keep the page
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
