@@ -105,13 +105,14 @@ void CTarvixView::OnFilePrint()
                           [this](platform::DC& dc, const platform::PageInfo& page) { OnPrint(dc, page); });
 }
 
-void CTarvixView::OnFilePrintPreview()
+std::unique_ptr<platform::PrintPreview> CTarvixView::CreatePreview()
 {
-    platform::PrintPreview preview(
+    return std::make_unique<platform::PrintPreview>(
         window(), [this](platform::DC& dc, const platform::PageInfo& page) { OnPrint(dc, page); },
         [this] { OnFilePrintTitled(); }, kJobName);
-    preview.exec();
 }
+
+void CTarvixView::OnFilePrintPreview() { CreatePreview()->exec(); }
 
 void CTarvixView::OnViewImpulseResponse()
 {

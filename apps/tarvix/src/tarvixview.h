@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <memory>
+
+#include "platform/printjob.h"
 #include "platform/printpage.h"
 #include "platform/view.h"
 
@@ -26,6 +29,8 @@ public:
     void OnFilePrintTitled();
     void OnFilePrint();
     void OnFilePrintPreview();
+    // The preview of the printed page; its Print button runs OnFilePrintTitled.
+    std::unique_ptr<platform::PrintPreview> CreatePreview();
     void OnViewImpulseResponse();
 
     // The peak panes' texts: "Input Peak=%d" and "Output Peak=%d" with the peak truncated toward

@@ -134,6 +134,20 @@ TEST_F(PrintTest, PrintAsksForTheTitleAndCancelStillPrints)
     EXPECT_TRUE(PdfText().contains("Week 3 filters"));
 }
 
+TEST_F(PrintTest, PreviewPrintButtonAsksForTheTitle)
+{
+    View()->m_printTitle = "Before";
+    auto preview = View()->CreatePreview();
+    AnswerWith([](QDialog& d) {
+        auto& dlg = static_cast<CPrintDlg&>(d);
+        EXPECT_EQ(dlg.titleEdit->text(), "Before");
+        dlg.titleEdit->setText("From the preview");
+    });
+    preview->print();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(PdfText().contains("From the preview"));
+}
+
 TEST_F(PrintTest, AClickAfterPrintingStillFindsTheLowerHalf)
 {
     Painted(View());
