@@ -30,3 +30,4 @@ void BM_PaintSpectra(benchmark::State& state)
 BENCHMARK(BM_PaintSpectra);
 
 }  // namespace
+BENCHMARK_MAIN();

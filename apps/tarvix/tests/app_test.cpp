@@ -12,9 +12,9 @@
 namespace tarvix::test {
 namespace {
 
-using AppTest = TarvixRun;
+using TarvixAppTest = TarvixRun;
 
-TEST_F(AppTest, MenusPromptsAndPanesAreInPlace)
+TEST_F(TarvixAppTest, MenusPromptsAndPanesAreInPlace)
 {
     struct Item {
         int id;
@@ -34,7 +34,7 @@ TEST_F(AppTest, MenusPromptsAndPanesAreInPlace)
     EXPECT_TRUE(Frame()->paneText(2).startsWith("Output Peak="));
 }
 
-TEST_F(AppTest, HelpPagesBesideTheProgram)
+TEST_F(TarvixAppTest, HelpPagesBesideTheProgram)
 {
     EXPECT_TRUE(app->m_helpPath.endsWith("/tarvix_gui_tests.htm")) << app->m_helpPath.toStdString();
     EXPECT_TRUE(app->m_tutorialPath.endsWith("/tarvix_gui_teststut.htm"));
@@ -51,7 +51,7 @@ TEST_F(AppTest, HelpPagesBesideTheProgram)
     EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
 }
 
-TEST(HelpPaths, OnlyTheLastDotOfTheNameCounts)
+TEST(TarvixHelpPaths, OnlyTheLastDotOfTheNameCounts)
 {
     struct Case {
         const char* program;
@@ -71,7 +71,7 @@ TEST(HelpPaths, OnlyTheLastDotOfTheNameCounts)
     }
 }
 
-TEST(Program, HeadlessRunDrawsTheWorkbench)
+TEST(TarvixProgram, HeadlessRunDrawsTheWorkbench)
 {
     const std::string png = TempPath("tarvix.png");
     QProcess p;

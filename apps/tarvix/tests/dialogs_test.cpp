@@ -15,7 +15,7 @@
 namespace tarvix {
 namespace {
 
-class Dialogs : public ::testing::Test {
+class TarvixDialogs : public ::testing::Test {
 protected:
     void TearDown() override { SetModalRunner(nullptr); }
 
@@ -34,7 +34,7 @@ protected:
     platform::MessageBoxCapture boxes;
 };
 
-TEST_F(Dialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
+TEST_F(TarvixDialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
 {
     struct Case {
         const char* what;
@@ -88,7 +88,7 @@ TEST_F(Dialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
     }
 }
 
-TEST_F(Dialogs, AcceptedValuesReachTheCaller)
+TEST_F(TarvixDialogs, AcceptedValuesReachTheCaller)
 {
     CResonatorDlg res;
     res.SetResonance(1000, 100);
@@ -107,7 +107,7 @@ TEST_F(Dialogs, AcceptedValuesReachTheCaller)
     EXPECT_EQ(amp.Gain(), -20);
 }
 
-TEST_F(Dialogs, ArrowsStepWithinTheirRange)
+TEST_F(TarvixDialogs, ArrowsStepWithinTheirRange)
 {
     struct Case {
         const char* what;
@@ -136,7 +136,7 @@ TEST_F(Dialogs, ArrowsStepWithinTheirRange)
     }
 }
 
-TEST_F(Dialogs, UserDesignTakesAnyNumber)
+TEST_F(TarvixDialogs, UserDesignTakesAnyNumber)
 {
     CUserDesignDlg dlg;
     EXPECT_EQ(dlg.xCoef[0], 1.0);
@@ -153,7 +153,7 @@ TEST_F(Dialogs, UserDesignTakesAnyNumber)
     EXPECT_TRUE(dlg.Edit(1027)->hasSelectedText());
 }
 
-TEST_F(Dialogs, PrintTitleTakesAtMost256Characters)
+TEST_F(TarvixDialogs, PrintTitleTakesAtMost256Characters)
 {
     CPrintDlg dlg;
     dlg.SetTitle("Lab 1");

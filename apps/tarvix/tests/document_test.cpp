@@ -14,7 +14,7 @@
 namespace tarvix::test {
 namespace {
 
-using Document = TarvixRun;
+using TarvixDocument = TarvixRun;
 
 short LargestMagnitude(const sigclass::Signal& s)
 {
@@ -23,7 +23,7 @@ short LargestMagnitude(const sigclass::Signal& s)
     return static_cast<short>(m);
 }
 
-TEST_F(Document, StartsOnTheSineThroughTheResonator)
+TEST_F(TarvixDocument, StartsOnTheSineThroughTheResonator)
 {
     EXPECT_EQ(Doc()->m_inputType, 1);
     EXPECT_EQ(Doc()->m_systemType, 2);
@@ -36,7 +36,7 @@ TEST_F(Document, StartsOnTheSineThroughTheResonator)
     EXPECT_FALSE(Doc()->isModified());
 }
 
-TEST_F(Document, InputCommandsSetTheirInputAndWindow)
+TEST_F(TarvixDocument, InputCommandsSetTheirInputAndWindow)
 {
     struct Case {
         int command;
@@ -72,7 +72,7 @@ TEST_F(Document, InputCommandsSetTheirInputAndWindow)
     Command(kCmdInputPulseTrain);
 }
 
-TEST_F(Document, CancelChangesNothing)
+TEST_F(TarvixDocument, CancelChangesNothing)
 {
     const QString title = Doc()->title();
     const double peak = Doc()->m_outputPeak;
@@ -86,7 +86,7 @@ TEST_F(Document, CancelChangesNothing)
     }
 }
 
-TEST_F(Document, SystemCommandsShareTheirCutOffs)
+TEST_F(TarvixDocument, SystemCommandsShareTheirCutOffs)
 {
     AnswerFields({{1004, "800"}});
     Command(kCmdSystemLowPass);
@@ -114,7 +114,7 @@ TEST_F(Document, SystemCommandsShareTheirCutOffs)
     EXPECT_EQ(Doc()->title(), "Sinewave at 1000Hz thru Vowel(700Hz,1100Hz,2400Hz)");
 }
 
-TEST_F(Document, UnstableUserDesignWarnsOnceAndIsHeld)
+TEST_F(TarvixDocument, UnstableUserDesignWarnsOnceAndIsHeld)
 {
     platform::MessageBoxCapture boxes;
     AnswerWith([](QDialog& d) { static_cast<CUserDesignDlg&>(d).Edit(1026)->setText("2"); });
@@ -131,7 +131,7 @@ TEST_F(Document, UnstableUserDesignWarnsOnceAndIsHeld)
     EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
-TEST_F(Document, FromFileReadsTheWholeFile)
+TEST_F(TarvixDocument, FromFileReadsTheWholeFile)
 {
     WavSpec spec;
     spec.channels = 2;
@@ -182,7 +182,7 @@ TEST_F(Document, FromFileReadsTheWholeFile)
     EXPECT_EQ(files.requests().back().initialName, QString::fromStdString(bad));
 }
 
-TEST_F(Document, NewResetsAllButTheUserSystemAndTheFile)
+TEST_F(TarvixDocument, NewResetsAllButTheUserSystemAndTheFile)
 {
     AnswerFields({{1008, "2000"}, {1002, "300"}});
     Command(kCmdSystemResonator);
@@ -201,7 +201,7 @@ TEST_F(Document, NewResetsAllButTheUserSystemAndTheFile)
     EXPECT_EQ(Doc()->title(), "Sinewave at 1000Hz thru Resonator(1000Hz,100Hz)");
 }
 
-TEST_F(Document, SaveAudioWritesTheScaledOutput)
+TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
 {
     AnswerFields({{1019, "0"}});
     Command(kCmdSystemAmplifier);
@@ -235,7 +235,7 @@ TEST_F(Document, SaveAudioWritesTheScaledOutput)
     EXPECT_EQ(boxes.lastText(), "Write error on file");
 }
 
-TEST_F(Document, ReplayCommandsPlayAtAPeakOf32000)
+TEST_F(TarvixDocument, ReplayCommandsPlayAtAPeakOf32000)
 {
     Command(kCmdInputPulse);
     Command(kCmdReplayInput);

@@ -17,7 +17,7 @@ GeneratedInput Make(int type, int sine = 1000, int repetition = 100)
     return GenerateInput(s, random);
 }
 
-TEST(Generators, SineHasItsCrestsAndTheOnsetRamp)
+TEST(TarvixGenerators, SineHasItsCrestsAndTheOnsetRamp)
 {
     const GeneratedInput in = Make(kInputSine);
     EXPECT_EQ(in.caption, "Sinewave at 1000Hz");
@@ -28,14 +28,14 @@ TEST(Generators, SineHasItsCrestsAndTheOnsetRamp)
     EXPECT_NEAR(in.wave[128], 10000.0 * std::sin(128 * 2 * M_PI * 1000 / 12800), 1e-6);  // ramp ends before 128
 }
 
-TEST(Generators, PulseIsOneSampleAtFive)
+TEST(TarvixGenerators, PulseIsOneSampleAtFive)
 {
     const GeneratedInput in = Make(kInputPulse);
     EXPECT_EQ(in.caption, "Pulse");
     for (int i = 1; i <= 12800; ++i) ASSERT_EQ(in.wave[i], i == 5 ? 20000.0 : 0.0) << i;
 }
 
-TEST(Generators, PulseTrainAndSawtoothFollowTheirPeriod)
+TEST(TarvixGenerators, PulseTrainAndSawtoothFollowTheirPeriod)
 {
     struct Case {
         int type, frequency;
@@ -66,7 +66,7 @@ TEST(Generators, PulseTrainAndSawtoothFollowTheirPeriod)
     EXPECT_NEAR(saw.wave[129], 10000.0, 1e-9);
 }
 
-TEST(Generators, WhiteNoiseContinuesItsSequenceAndRampsIn)
+TEST(TarvixGenerators, WhiteNoiseContinuesItsSequenceAndRampsIn)
 {
     RandomSource random;
     GeneratorSettings s;
@@ -87,7 +87,7 @@ TEST(Generators, WhiteNoiseContinuesItsSequenceAndRampsIn)
     EXPECT_NEAR(first.wave[1], -93.16281537726795, 1e-9);
 }
 
-TEST(Generators, RandomSourceIsTheClassicGenerator)
+TEST(TarvixGenerators, RandomSourceIsTheClassicGenerator)
 {
     RandomSource random;
     EXPECT_EQ(random.Next(), 41);

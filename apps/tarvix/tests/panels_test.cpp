@@ -82,7 +82,7 @@ struct Page {
     }
 };
 
-TEST(Panels, DisplayWindowOfEachInput)
+TEST(TarvixPanels, DisplayWindowOfEachInput)
 {
     Page sine;
     PanelScales s = sine.Scales();
@@ -97,7 +97,7 @@ TEST(Panels, DisplayWindowOfEachInput)
     EXPECT_EQ(s.count, 128);
 }
 
-TEST(Panels, AFileWindowShowsEverySample)
+TEST(TarvixPanels, AFileWindowShowsEverySample)
 {
     struct Case {
         int n, fs;
@@ -112,7 +112,7 @@ TEST(Panels, AFileWindowShowsEverySample)
     EXPECT_EQ(SampleIndexAt(0.10004, 12800), 1281);  // plain truncation elsewhere
 }
 
-TEST(Panels, SpectraUseAtMost8192Samples)
+TEST(TarvixPanels, SpectraUseAtMost8192Samples)
 {
     sigclass::Waveform w(12800, 12800);
     EXPECT_EQ(SpectrumOf(w, 12800).Length(), 8192);
@@ -123,7 +123,7 @@ TEST(Panels, SpectraUseAtMost8192Samples)
     EXPECT_DOUBLE_EQ(abs(x[100]), 1.0);  // divided by the 5000 samples transformed
 }
 
-TEST(Panels, AmplitudeAndDecibelTops)
+TEST(TarvixPanels, AmplitudeAndDecibelTops)
 {
     SystemSettings quiet;
     quiet.systemType = kSystemAmplifier;
@@ -138,7 +138,7 @@ TEST(Panels, AmplitudeAndDecibelTops)
 
 // Panel texts are drawn in the vector font, so the panels show up as lines; the printed title
 // and version text are device text.
-TEST(Panels, PageDrawsItsPanelsAndThePrintedTitles)
+TEST(TarvixPanels, PageDrawsItsPanelsAndThePrintedTitles)
 {
     Page page;
     auto linesOf = [&](bool print, const char* title) {
@@ -155,7 +155,7 @@ TEST(Panels, PageDrawsItsPanelsAndThePrintedTitles)
     EXPECT_EQ(recorded.texts, (std::vector<std::string>{"Lab 3", kVersionText}));
 }
 
-TEST(Panels, SilentPageDrawsWithoutFault)
+TEST(TarvixPanels, SilentPageDrawsWithoutFault)
 {
     SystemSettings mute;
     mute.systemType = kSystemAmplifier;
@@ -165,6 +165,25 @@ TEST(Panels, SilentPageDrawsWithoutFault)
     SelectRecorder();
     DrawPanels(page.Data(), false, "");
     EXPECT_GT(recorded.polylines, 0);
+}
+
+TEST(TarvixPanels, TinyFilesDrawWithoutFault)
+{
+    struct Case {
+        int n, fs;
+    };
+    const Case cases[] = {{1, 8000}, {5, 1}, {3, 2}};
+    for (const Case& c : cases) {
+        sigclass::Waveform input(c.n, c.fs);
+        input[1] = 1000.0;
+        SystemSettings system;
+        const SimulationResult r = Simulate(system, input, c.n, c.fs);
+        const PanelData d{input, r.output, r.impulse, r.response, c.n, c.fs, 0.0,
+                          static_cast<double>(c.n) / c.fs, "tiny", true};
+        SelectRecorder();
+        DrawPanels(d, false, "");
+        EXPECT_GT(recorded.polylines, 0) << c.n << " at " << c.fs;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace tarvix {
 namespace {
 
-TEST(ReplaySignals, CommandsScaleThePeakTo32000)
+TEST(TarvixReplaySignals, CommandsScaleThePeakTo32000)
 {
     sigclass::Waveform w(4, 12800);
     w[1] = 100.0;
@@ -22,7 +22,7 @@ TEST(ReplaySignals, CommandsScaleThePeakTo32000)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(silent[i], 0);
 }
 
-TEST(ReplaySignals, ClickScalesTheOutputOnlyAboveFullScale)
+TEST(TarvixReplaySignals, ClickScalesTheOutputOnlyAboveFullScale)
 {
     struct Case {
         double peak;

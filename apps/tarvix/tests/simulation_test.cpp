@@ -25,7 +25,7 @@ SystemSettings System(int type)
     return s;
 }
 
-TEST(Simulate, AmplifierScalesByItsGain)
+TEST(TarvixSimulate, AmplifierScalesByItsGain)
 {
     const sigclass::Waveform x = Input();
     SystemSettings s = System(kSystemAmplifier);
@@ -45,7 +45,7 @@ TEST(Simulate, AmplifierScalesByItsGain)
     EXPECT_FALSE(r.limited);
 }
 
-TEST(Simulate, DefaultResonatorMatchesItsDesign)
+TEST(TarvixSimulate, DefaultResonatorMatchesItsDesign)
 {
     const sigclass::Waveform x = Input();
     const SimulationResult r = Simulate(System(kSystemResonator), x, 12800, 12800);
@@ -62,7 +62,7 @@ TEST(Simulate, DefaultResonatorMatchesItsDesign)
     EXPECT_GT(abs(r.response[78]), 5.0);
 }
 
-TEST(Simulate, ImpulseResponseStopsWhenItHasDecayed)
+TEST(TarvixSimulate, ImpulseResponseStopsWhenItHasDecayed)
 {
     const sigclass::Waveform x = Input(kInputPulse);
     SystemSettings wide = System(kSystemResonator);
@@ -78,7 +78,7 @@ TEST(Simulate, ImpulseResponseStopsWhenItHasDecayed)
     EXPECT_EQ(Simulate(narrow, x, 12800, 12800).impulse.Length(), 1001);
 }
 
-TEST(Simulate, DescriptionsOfTheDesignedSystems)
+TEST(TarvixSimulate, DescriptionsOfTheDesignedSystems)
 {
     const sigclass::Waveform x = Input();
     struct Case {
@@ -111,7 +111,7 @@ TEST(Simulate, DescriptionsOfTheDesignedSystems)
     EXPECT_NEAR(abs(tract.response[100]), expected, 1e-9 * expected);
 }
 
-TEST(Simulate, DefaultUserSystemPassesTheInput)
+TEST(TarvixSimulate, DefaultUserSystemPassesTheInput)
 {
     const sigclass::Waveform x = Input();
     const SimulationResult r = Simulate(System(kSystemUserDesigned), x, 12800, 12800);
@@ -121,7 +121,7 @@ TEST(Simulate, DefaultUserSystemPassesTheInput)
     for (int i = 2; i <= 13; ++i) EXPECT_EQ(r.impulse[i], 0.0);
 }
 
-TEST(Simulate, UnstableUserSystemIsHeldAtTheLimit)
+TEST(TarvixSimulate, UnstableUserSystemIsHeldAtTheLimit)
 {
     const sigclass::Waveform x = Input();
     SystemSettings s = System(kSystemUserDesigned);
@@ -138,7 +138,7 @@ TEST(Simulate, UnstableUserSystemIsHeldAtTheLimit)
     EXPECT_EQ(r.outputPeak, kOutputLimit);
 }
 
-TEST(Simulate, UnstableDesignsStayFinite)
+TEST(TarvixSimulate, UnstableDesignsStayFinite)
 {
     const sigclass::Waveform x = Input();
     SystemSettings s = System(kSystemBandPass);
@@ -151,7 +151,7 @@ TEST(Simulate, UnstableDesignsStayFinite)
     EXPECT_TRUE(r.limited);
 }
 
-TEST(Simulate, EmptyInputHasNoPeaks)
+TEST(TarvixSimulate, EmptyInputHasNoPeaks)
 {
     const sigclass::Waveform x(0, 12800);
     const SimulationResult r = Simulate(System(kSystemResonator), x, 0, 12800);
@@ -159,7 +159,7 @@ TEST(Simulate, EmptyInputHasNoPeaks)
     EXPECT_EQ(r.outputPeak, 0.0);
 }
 
-TEST(UserDescription, TermsAndDescriptions)
+TEST(TarvixUserDescription, TermsAndDescriptions)
 {
     struct Term {
         double a;

@@ -14,7 +14,7 @@
 namespace tarvix::test {
 namespace {
 
-using ViewTest = TarvixRun;
+using TarvixViewTest = TarvixRun;
 
 // Pixels that are not white in a rectangle of the view's surface.
 int InkIn(const QImage& image, int x0, int y0, int x1, int y1)
@@ -40,7 +40,7 @@ void Click(CTarvixView* view, int y)
     QCoreApplication::sendEvent(view, &press);
 }
 
-TEST_F(ViewTest, PeakPanesFollowTheDocument)
+TEST_F(TarvixViewTest, PeakPanesFollowTheDocument)
 {
     Frame()->runIdleUpdates();
     EXPECT_EQ(Frame()->paneText(1), QStringLiteral("Input Peak=%1").arg(static_cast<long long>(Doc()->m_inputPeak)));
@@ -57,7 +57,7 @@ TEST_F(ViewTest, PeakPanesFollowTheDocument)
     for (const Case& c : cases) EXPECT_EQ(CTarvixView::PeakText("Input", c.peak), c.text);
 }
 
-TEST_F(ViewTest, ImpulsePanelIsShownOnRequest)
+TEST_F(TarvixViewTest, ImpulsePanelIsShownOnRequest)
 {
     const QImage before = Painted(View());
     const int w = before.width(), h = before.height();
@@ -74,7 +74,7 @@ TEST_F(ViewTest, ImpulsePanelIsShownOnRequest)
     EXPECT_FALSE(Frame()->queryCommand(kCmdViewImpulseResponse).checked());
 }
 
-TEST_F(ViewTest, ClickReplaysByHalf)
+TEST_F(TarvixViewTest, ClickReplaysByHalf)
 {
     AnswerFields({{1019, "0"}});  // the output is the input, well below full scale
     Command(kCmdSystemAmplifier);
@@ -92,7 +92,7 @@ TEST_F(ViewTest, ClickReplaysByHalf)
     EXPECT_EQ(played[2][2], 32000) << "a second click scales again";
 }
 
-class PrintTest : public TarvixRun {
+class TarvixPrintTest : public TarvixRun {
 protected:
     void SetUp() override
     {
@@ -116,7 +116,7 @@ protected:
     std::string pdf;
 };
 
-TEST_F(PrintTest, PrintAsksForTheTitleAndCancelStillPrints)
+TEST_F(TarvixPrintTest, PrintAsksForTheTitleAndCancelStillPrints)
 {
     AnswerWith([](QDialog& d) { static_cast<CPrintDlg&>(d).titleEdit->setText("Week 3 filters"); });
     Command(platform::cmd::FilePrint);
@@ -134,7 +134,7 @@ TEST_F(PrintTest, PrintAsksForTheTitleAndCancelStillPrints)
     EXPECT_TRUE(PdfText().contains("Week 3 filters"));
 }
 
-TEST_F(PrintTest, PreviewPrintButtonAsksForTheTitle)
+TEST_F(TarvixPrintTest, PreviewPrintButtonAsksForTheTitle)
 {
     View()->m_printTitle = "Before";
     auto preview = View()->CreatePreview();
@@ -148,7 +148,7 @@ TEST_F(PrintTest, PreviewPrintButtonAsksForTheTitle)
     EXPECT_TRUE(PdfText().contains("From the preview"));
 }
 
-TEST_F(PrintTest, AClickAfterPrintingStillFindsTheLowerHalf)
+TEST_F(TarvixPrintTest, AClickAfterPrintingStillFindsTheLowerHalf)
 {
     Painted(View());
     const platform::Rect screen = View()->m_drawRect;

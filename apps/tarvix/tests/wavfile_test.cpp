@@ -20,7 +20,7 @@ std::optional<sigclass::Waveform> ReadBytes(const std::vector<unsigned char>& by
     return ReadWavFile(path);
 }
 
-TEST(WavRead, StereoSixteenBitGivesItsLeftChannel)
+TEST(TarvixWavRead, StereoSixteenBitGivesItsLeftChannel)
 {
     WavSpec spec;
     spec.channels = 2;
@@ -37,7 +37,7 @@ TEST(WavRead, StereoSixteenBitGivesItsLeftChannel)
     for (int i = 1; i <= 1000; ++i) ASSERT_EQ((*wave)[i], (i - 1) * 30 - 15000) << i;
 }
 
-TEST(WavRead, EightBitSamplesAreCentredAndScaled)
+TEST(TarvixWavRead, EightBitSamplesAreCentredAndScaled)
 {
     WavSpec spec;
     spec.bits = 8;
@@ -50,7 +50,7 @@ TEST(WavRead, EightBitSamplesAreCentredAndScaled)
     EXPECT_EQ((*wave)[4], 256.0);
 }
 
-TEST(WavRead, OtherChunksAreSkippedAndMissingDataStaysZero)
+TEST(TarvixWavRead, OtherChunksAreSkippedAndMissingDataStaysZero)
 {
     WavSpec spec;
     spec.chunksBeforeFmt = {"LIST"};
@@ -70,7 +70,7 @@ TEST(WavRead, OtherChunksAreSkippedAndMissingDataStaysZero)
     EXPECT_EQ((*wave)[10], 0.0);
 }
 
-TEST(WavRead, FramesWiderThanOneBlockAreRead)
+TEST(TarvixWavRead, FramesWiderThanOneBlockAreRead)
 {
     WavSpec spec;
     spec.channels = 300;  // 600-byte frames
@@ -86,7 +86,7 @@ TEST(WavRead, FramesWiderThanOneBlockAreRead)
     EXPECT_EQ((*wave)[3], 33.0);
 }
 
-TEST(WavRead, UnreadableFilesAreRefused)
+TEST(TarvixWavRead, UnreadableFilesAreRefused)
 {
     struct Case {
         const char* what;
@@ -121,7 +121,7 @@ TEST(WavRead, UnreadableFilesAreRefused)
     EXPECT_FALSE(ReadWavFile(test::TempPath("does-not-exist.wav")));
 }
 
-TEST(WavWrite, OutputIsScaledToThePeakInTheFixedLayout)
+TEST(TarvixWavWrite, OutputIsScaledToThePeakInTheFixedLayout)
 {
     sigclass::Waveform out(12800, 12800);
     out[1] = 16000.0;
@@ -148,7 +148,7 @@ TEST(WavWrite, OutputIsScaledToThePeakInTheFixedLayout)
     EXPECT_EQ((*back)[2], -16000.0);
 }
 
-TEST(WavWrite, SilentOutputAndUnwritablePaths)
+TEST(TarvixWavWrite, SilentOutputAndUnwritablePaths)
 {
     sigclass::Waveform out(4, 8000);
     out[1] = 5.0;
@@ -162,7 +162,7 @@ TEST(WavWrite, SilentOutputAndUnwritablePaths)
     EXPECT_EQ(WriteWavFile("/dev/full", out, 4, 8000, 5.0), WavWriteResult::WriteFailed);
 }
 
-TEST(WavWrite, ScaledSampleTruncatesAndWraps)
+TEST(TarvixWavWrite, ScaledSampleTruncatesAndWraps)
 {
     EXPECT_EQ(ScaledSample(40000.0, 1.0), -25536);
     EXPECT_EQ(ScaledSample(-1.9, 1.0), -1);

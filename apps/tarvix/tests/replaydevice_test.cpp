@@ -1,0 +1,52 @@
+// Replay through the signal library's device on the file sound device (manual clock): what the
+// Replay Output command plays is what reaches the device, sample for sample, at 12800 Hz.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/soundbackend.h"
+#include "replaysignals.h"
+#include "tarvixrun.h"
+#include "wavfile.h"
+#include "wavfixture.h"
+
+namespace tarvix::test {
+namespace {
+
+using TarvixReplayDevice = TarvixRun;
+
+TEST_F(TarvixReplayDevice, ReplayOutputReachesTheDevice)
+{
+#ifndef TARVIX_HAS_DEVICES
+    GTEST_SKIP() << "the signal library's audio devices are not built";
+#else
+    const std::string out = TempPath("played.wav");
+    setenv("SUITE_SOUND_OUT", out.c_str(), 1);
+    unsetenv("DAC");
+    SetPlayer(nullptr);  // the real device
+    Command(kCmdInputPulse);
+
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+        while (!done) {
+            platform::soundTestClock().advance(128);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Command(kCmdReplayOutput);
+    done = true;
+    clock.join();
+    unsetenv("SUITE_SOUND_OUT");
+
+    const auto played = ReadWavFile(out);
+    ASSERT_TRUE(played);
+    EXPECT_DOUBLE_EQ(played->Rate(), 12800.0);
+    const sigclass::Signal expected = ScaledForReplay(Doc()->m_output, 12800, Doc()->m_outputPeak);
+    ASSERT_EQ(played->Length(), 12800);
+    for (int i = 0; i < 12800; ++i) ASSERT_EQ((*played)[i + 1], expected[i]) << i;
+#endif
+}
+
+}  // namespace
+}  // namespace tarvix::test
