@@ -80,3 +80,23 @@ function(suite_add_benchmark)
   add_executable(bench_${B_NAME} ${B_SOURCES})
   target_link_libraries(bench_${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark suite_options)
 endfunction()
+
+# suite_platform_ready(<out-var> TARGETS t ...): sets <out-var> to TRUE when every named target
+# exists and is a built library rather than an interface stand-in (a folder whose real code is
+# not in the tree yet), else to FALSE with the first target that is not ready in <out-var>_MISSING.
+function(suite_platform_ready out)
+  cmake_parse_arguments(P "" "" "TARGETS" ${ARGN})
+  foreach(dep IN LISTS P_TARGETS)
+    set(dep_type "")
+    if(TARGET ${dep})
+      get_target_property(dep_type ${dep} TYPE)
+    endif()
+    if(NOT TARGET ${dep} OR dep_type STREQUAL "INTERFACE_LIBRARY")
+      set(${out} FALSE PARENT_SCOPE)
+      set(${out}_MISSING ${dep} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+  set(${out}_MISSING "" PARENT_SCOPE)
+endfunction()

@@ -148,6 +148,17 @@ bool Application::processShellCommand(const CommandLineInfo& info)
     return true;
 }
 
+bool Application::startWithoutDocument(const QString& strings, std::function<std::unique_ptr<MainFrame>()> makeFrame)
+{
+    DocumentTemplate t;
+    t.strings = strings;
+    t.makeFrame = std::move(makeFrame);
+    setDocumentTemplate(std::move(t));
+    CommandLineInfo nothing;
+    nothing.shellCommand = CommandLineInfo::ShellCommand::FileNothing;
+    return processShellCommand(nothing);
+}
+
 bool Application::onFileNew()
 {
     if (!document_ || !document_->saveModified())

@@ -122,4 +122,9 @@ int messageBox(const QString& text, const QString& caption, unsigned flags, QWid
     return escape;
 }
 
+void exclamationBox(const std::string& message)
+{
+    messageBox(QString::fromStdString(message), {}, mb::IconExclamation);
+}
+
 }  // namespace platform

@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -118,6 +119,10 @@ public:
     // Makes the document and the frame (once), then New or Open as the command line says
     // (FileNothing: neither). False when the frame cannot be created or the file not opened.
     bool processShellCommand(const CommandLineInfo& info);
+    // The start-up of a program whose one frame shows no document of its own (a live display):
+    // sets a template of `strings` and `makeFrame`, then makes the document and frame without New
+    // or Open (FileNothing). False when the frame cannot be created. The program shows the frame.
+    bool startWithoutDocument(const QString& strings, std::function<std::unique_ptr<MainFrame>()> makeFrame);
     Document* document() const { return document_.get(); }
     MainFrame* mainFrame() const { return frame_.get(); }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -56,6 +57,10 @@ enum DialogResult : int {
 // no Cancel, or OK for a box with OK alone).
 int messageBox(const QString& text, const QString& caption = {}, unsigned flags = mb::Ok,
                QWidget* owner = nullptr);
+
+// An exclamation box with the application's title and OK: the failure reporter for library code
+// that reports a std::string message (the recorder's, say).
+void exclamationBox(const std::string& message);
 
 // One box as recorded by a capture.
 struct CapturedMessageBox {
