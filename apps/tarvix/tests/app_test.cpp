@@ -85,6 +85,8 @@ TEST(TarvixProgram, HeadlessRunDrawsTheWorkbench)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
+    for (const char* page : {".htm", "tut.htm"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(TARVIX_EXE) + page)) << page;
     int ink = 0;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
