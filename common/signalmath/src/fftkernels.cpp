@@ -68,133 +68,16 @@ void splitMergeScalar(float* v, std::size_t n, double c2, const double* tw)
 
 #ifdef SIGNALMATH_HAVE_AVX2_PATH
 
-#define SIGNALMATH_AVX2 __attribute__((target("avx2,fma")))
+// No fused multiply-adds: AVX2 only, and the files are built with -ffp-contract=off.
+#define SIGNALMATH_AVX2 __attribute__((target("avx2")))
 
-// Sums and differences of floats written as x + t * 1 and x - t * 1 with fused multiply-adds:
-// the product by 1 is exact and the one rounding is that of the plain sum, so the results are
-// the same, but the work moves to the multiply units, which the conversions leave idle.
-SIGNALMATH_AVX2 inline __m128 plus(__m128 x, __m128 t)
-{
-    return _mm_fmadd_ps(t, _mm_set1_ps(1.0f), x);
-}
-
-SIGNALMATH_AVX2 inline __m128 minus(__m128 x, __m128 t)
-{
-    return _mm_fnmadd_ps(t, _mm_set1_ps(1.0f), x);
-}
-
-// w b for two points: wr = (wr0, wr0, wr1, wr1), wi = (wi0, wi0, wi1, wi1), b as
-// (br0, bi0, br1, bi1) floats; the products and their sum or difference in double (the
-// latter as p1 * 1 -/+ p2, exact like the plain addsub), the result rounded to float.
-SIGNALMATH_AVX2 inline __m128 twiddleTimes(const double* wr, const double* wi, __m128 b)
-{
-    const __m256d bd = _mm256_cvtps_pd(b);             // br0 bi0 br1 bi1
-    const __m256d bswap = _mm256_permute_pd(bd, 0x5);  // bi0 br0 bi1 br1
-    const __m256d p1 = _mm256_mul_pd(_mm256_loadu_pd(wr), bd);
-    const __m256d p2 = _mm256_mul_pd(_mm256_loadu_pd(wi), bswap);
-    return _mm256_cvtpd_ps(_mm256_fmaddsub_pd(p1, _mm256_set1_pd(1.0), p2));
-}
-
-// One stage (half >= 2), two butterflies at a time.
-SIGNALMATH_AVX2 void stageAvx2(float* v, std::size_t n, std::size_t half, const double* wr,
-                               const double* wi)
-{
-    for (std::size_t base = 0; base < n; base += 2 * half) {
-        float* a = v + 2 * base;
-        float* b = a + 2 * half;
-        for (std::size_t m = 0; m < half; m += 2) {
-            const std::size_t o = 2 * m;
-            const __m128 t = twiddleTimes(wr + o, wi + o, _mm_loadu_ps(b + o));
-            const __m128 x = _mm_loadu_ps(a + o);
-            _mm_storeu_ps(b + o, minus(x, t));
-            _mm_storeu_ps(a + o, plus(x, t));
-        }
-    }
-}
-
-// The stages of span 1 and 2 together, on blocks of four points. The span-1 factor is exactly
-// 1 (w b = b for finite b), so that stage is a plain sum and difference.
-SIGNALMATH_AVX2 void firstTwoStagesAvx2(float* v, std::size_t n, const double* wr2,
-                                        const double* wi2)
-{
-    const __m256 negateSecondPoint = _mm256_castsi256_ps(
-        _mm256_setr_epi32(0, 0, INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN));
-    for (std::size_t base = 0; base < n; base += 4) {
-        float* p = v + 2 * base;
-        const __m256 x = _mm256_loadu_ps(p);                                  // p0 p1 | p2 p3
-        const __m256 first = _mm256_permute_ps(x, _MM_SHUFFLE(1, 0, 1, 0));   // p0 p0 | p2 p2
-        const __m256 second = _mm256_permute_ps(x, _MM_SHUFFLE(3, 2, 3, 2));  // p1 p1 | p3 p3
-        const __m256 q = _mm256_add_ps(first, _mm256_xor_ps(second, negateSecondPoint));
-        const __m128 top = _mm256_castps256_ps128(q);       // p0 + p1, p0 - p1
-        const __m128 bottom = _mm256_extractf128_ps(q, 1);  // p2 + p3, p2 - p3
-        const __m128 t = twiddleTimes(wr2, wi2, bottom);
-        _mm_storeu_ps(p, plus(top, t));
-        _mm_storeu_ps(p + 4, minus(top, t));
-    }
-}
-
-// The stages of span half and 2 half together (half >= 2), keeping the four points of each
-// pair of butterflies in registers between the two stages.
-SIGNALMATH_AVX2 void twoStagesAvx2(float* v, std::size_t n, std::size_t half, const double* wrA,
-                                   const double* wiA, const double* wrB, const double* wiB)
-{
-    for (std::size_t base = 0; base < n; base += 4 * half) {
-        float* p0 = v + 2 * base;
-        float* p1 = p0 + 2 * half;
-        float* p2 = p0 + 4 * half;
-        float* p3 = p0 + 6 * half;
-        for (std::size_t m = 0; m < half; m += 2) {
-            const std::size_t o = 2 * m;
-            const __m128 x0 = _mm_loadu_ps(p0 + o);
-            const __m128 x1 = _mm_loadu_ps(p1 + o);
-            const __m128 x2 = _mm_loadu_ps(p2 + o);
-            const __m128 x3 = _mm_loadu_ps(p3 + o);
-            const __m128 t01 = twiddleTimes(wrA + o, wiA + o, x1);
-            const __m128 t23 = twiddleTimes(wrA + o, wiA + o, x3);
-            const __m128 y0 = plus(x0, t01);
-            const __m128 y1 = minus(x0, t01);
-            const __m128 y2 = plus(x2, t23);
-            const __m128 y3 = minus(x2, t23);
-            const __m128 t02 = twiddleTimes(wrB + o, wiB + o, y2);
-            const __m128 t13 = twiddleTimes(wrB + o + 2 * half, wiB + o + 2 * half, y3);
-            _mm_storeu_ps(p0 + o, plus(y0, t02));
-            _mm_storeu_ps(p2 + o, minus(y0, t02));
-            _mm_storeu_ps(p1 + o, plus(y1, t13));
-            _mm_storeu_ps(p3 + o, minus(y1, t13));
-        }
-    }
-}
-
-SIGNALMATH_AVX2 void stagesAvx2(float* v, std::size_t n, const double* wr, const double* wi)
-{
-    firstTwoStagesAvx2(v, n, wr + 2, wi + 2);
-    std::size_t half = 4;
-    for (; 2 * half < n; half *= 4) {
-        const std::size_t a = 2 * (half - 1), b = 2 * (2 * half - 1);
-        twoStagesAvx2(v, n, half, wr + a, wi + a, wr + b, wi + b);
-    }
-    if (half < n)
-        stageAvx2(v, n, half, wr + 2 * (half - 1), wi + 2 * (half - 1));
-}
-
-// ---- AVX2 forms on blocks of eight points ---------------------------------------------------
 // After the first three stages the points are held by blocks of eight: the eight real parts,
 // then the eight imaginary parts, block q at values 16 q .. 16 q + 15 (the floats of the eight
 // interleaved points it stands for). A butterfly stage of span 8 or more then needs no
 // shuffling, and four butterflies share each double vector. The last stage writes the points
 // interleaved again.
 
-// Eight interleaved points (points 0-3 and 4-7) to their real and imaginary parts.
-SIGNALMATH_AVX2 inline void toBlock(__m256 p0123, __m256 p4567, __m256& re, __m256& im)
-{
-    // Within each 128-bit half: r0 r1 r4 r5 | r2 r3 r6 r7, then the pairs put in order.
-    const __m256 r = _mm256_shuffle_ps(p0123, p4567, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 i = _mm256_shuffle_ps(p0123, p4567, _MM_SHUFFLE(3, 1, 3, 1));
-    re = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(r), _MM_SHUFFLE(3, 1, 2, 0)));
-    im = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(i), _MM_SHUFFLE(3, 1, 2, 0)));
-}
-
-// The inverse of toBlock.
+// A block's real and imaginary parts as interleaved points 0-3 and 4-7.
 SIGNALMATH_AVX2 inline void fromBlock(__m256 re, __m256 im, __m256& p0123, __m256& p4567)
 {
     const __m256 lo = _mm256_unpacklo_ps(re, im);  // r0 i0 r1 i1 | r4 i4 r5 i5
@@ -256,46 +139,6 @@ SIGNALMATH_AVX2 void blockStageAvx2(float* v, std::size_t n, std::size_t half, c
         float* b = a + 2 * half;
         for (std::size_t m = 0; m < half; m += 8)
             blockButterfly<Interleaved>(a + 2 * m, b + 2 * m, wr + m, wi + m);
-    }
-}
-
-// The stages of span 1 and 2 on four interleaved points. The span-1 factor is (1, +0): w b is
-// (br - 0 bi, bi + 0 br), exact in float (the products by 1 and 0 and the sums with a zero are
-// exact in double too), which keeps the signs of zero results and infinities as they are.
-SIGNALMATH_AVX2 inline __m256 firstTwoStagesOfFour(__m256 x, const double* wr2, const double* wi2)
-{
-    const __m256 negateSecondPoint = _mm256_castsi256_ps(
-        _mm256_setr_epi32(0, 0, INT32_MIN, INT32_MIN, 0, 0, INT32_MIN, INT32_MIN));
-    const __m256 swapped = _mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 1));  // bi br per point
-    const __m256 w1b = _mm256_addsub_ps(x, _mm256_mul_ps(swapped, _mm256_setzero_ps()));
-    const __m256 first = _mm256_permute_ps(x, _MM_SHUFFLE(1, 0, 1, 0));     // p0 p0 | p2 p2
-    const __m256 second = _mm256_permute_ps(w1b, _MM_SHUFFLE(3, 2, 3, 2));  // t1 t1 | t3 t3
-    // first + (-t) is first - t, exactly.
-    const __m256 q = _mm256_add_ps(first, _mm256_xor_ps(second, negateSecondPoint));
-    const __m128 top = _mm256_castps256_ps128(q);       // p0 + t1, p0 - t1
-    const __m128 bottom = _mm256_extractf128_ps(q, 1);  // p2 + t3, p2 - t3
-    const __m128 t = twiddleTimes(wr2, wi2, bottom);
-    return _mm256_set_m128(minus(top, t), plus(top, t));
-}
-
-// The stages of span 1, 2 and 4 on each group of eight interleaved points, which are then
-// stored as a block. wr2, wi2, wr4, wi4: the factors of the stages of span 2 and 4 laid out
-// for twiddleTimes.
-SIGNALMATH_AVX2 void firstThreeStagesToBlocksAvx2(float* v, std::size_t n, const double* wr2,
-                                                  const double* wi2, const double* wr4,
-                                                  const double* wi4)
-{
-    for (std::size_t g = 0; g < n; g += 8) {
-        float* p = v + 2 * g;
-        const __m256 x0 = firstTwoStagesOfFour(_mm256_loadu_ps(p), wr2, wi2);
-        const __m256 x1 = firstTwoStagesOfFour(_mm256_loadu_ps(p + 8), wr2, wi2);
-        const __m128 tLo = twiddleTimes(wr4, wi4, _mm256_castps256_ps128(x1));
-        const __m128 tHi = twiddleTimes(wr4 + 4, wi4 + 4, _mm256_extractf128_ps(x1, 1));
-        const __m256 t = _mm256_set_m128(tHi, tLo);
-        __m256 re, im;
-        toBlock(_mm256_add_ps(x0, t), _mm256_sub_ps(x0, t), re, im);
-        _mm256_storeu_ps(p, re);
-        _mm256_storeu_ps(p + 8, im);
     }
 }
 
@@ -405,10 +248,15 @@ SIGNALMATH_AVX2 void bitReverseFirstThreeStagesAvx2(float* v, const ComplexFftTa
     for (std::size_t t = 0; t < tables.tileMiddle.size(); ++t) {
         const std::size_t m = tables.tileMiddle[t];
         const std::size_t r = tables.tileMiddleReversed[t];
-        // Tile m's results belong where tile r is read from: they wait in `held` until then.
+        // A tile reads all its rows before it writes, so a tile that is its own reversal is
+        // done in place. Otherwise tile m's results belong where tile r is read from: they
+        // wait in `held` until then.
+        if (r == m) {
+            tileFirstThreeStages(v + 16 * m, rowStride, v + 16 * m, rowStride, wr, wi);
+            continue;
+        }
         tileFirstThreeStages(v + 16 * m, rowStride, held, 8, wr, wi);
-        if (r != m)
-            tileFirstThreeStages(v + 16 * r, rowStride, v + 16 * m, rowStride, wr, wi);
+        tileFirstThreeStages(v + 16 * r, rowStride, v + 16 * m, rowStride, wr, wi);
         for (std::size_t g = 0; g < 8; ++g)
             std::memcpy(v + 2 * (g * rowStride + 8 * r), held + 16 * g, 16 * sizeof(float));
     }
@@ -421,21 +269,18 @@ SIGNALMATH_AVX2 void transformAvx2(float* v, std::size_t n, const ComplexFftTabl
     const double* splitWr = tables.splitWr[s].data();
     const double* splitWi = tables.splitWi[s].data();
     bitReverseFirstThreeStagesAvx2(v, tables, splitWr, splitWi);
+    // The stages that stay within runs of kCachedPoints points run run by run, while a run
+    // and its factors are in the first-level cache.
+    constexpr std::size_t kCachedPoints = 1024;
     std::size_t half = 8;
-    for (; half < n / 2; half *= 2)
-        blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
-    blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
-}
-
-// Every stage for n >= 16: the first three on interleaved points, the rest on blocks.
-SIGNALMATH_AVX2 void blockStagesAvx2(float* v, std::size_t n, const ComplexFftTables& tables, int s)
-{
-    const double* wr = tables.stageWr[s].data();
-    const double* wi = tables.stageWi[s].data();
-    firstThreeStagesToBlocksAvx2(v, n, wr + 2, wi + 2, wr + 6, wi + 6);
-    const double* splitWr = tables.splitWr[s].data();
-    const double* splitWi = tables.splitWi[s].data();
-    std::size_t half = 8;
+    if (n > kCachedPoints) {
+        for (std::size_t start = 0; start < n; start += kCachedPoints) {
+            for (std::size_t h = 8; h < kCachedPoints; h *= 2)
+                blockStageAvx2<false>(v + 2 * start, kCachedPoints, h, splitWr + h - 1,
+                                      splitWi + h - 1);
+        }
+        half = kCachedPoints;
+    }
     for (; half < n / 2; half *= 2)
         blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
     blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
@@ -477,7 +322,7 @@ bool portableOnly = false;
 
 bool useAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool has = __builtin_cpu_supports("avx2");
     return has && !portableOnly;
 }
 
@@ -550,18 +395,7 @@ void complexTransform(float* values, std::size_t n, const ComplexFftTables& tabl
 
 void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign)
 {
-    const int s = sign < 0 ? 1 : 0;
-#ifdef SIGNALMATH_HAVE_AVX2_PATH
-    if (n >= 16 && useAvx2()) {
-        blockStagesAvx2(values, n, tables, s);
-        return;
-    }
-    if (n >= 4 && useAvx2()) {
-        stagesAvx2(values, n, tables.stageWr[s].data(), tables.stageWi[s].data());
-        return;
-    }
-#endif
-    stagesScalar(values, n, tables.stageTwiddles[s].data());
+    stagesScalar(values, n, tables.stageTwiddles[sign < 0 ? 1 : 0].data());
 }
 
 void realSplitMerge(float* values, std::size_t n, double c2, const double* twiddles)

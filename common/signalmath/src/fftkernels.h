@@ -1,7 +1,7 @@
 #pragma once
 // The inner loops of the FFTs. Each has a portable form and, on x86-64 processors with AVX2
 // (detected at run time), a vectorised form that performs the same floating-point operations
-// in the same order, so both give identical results.
+// on the same values, each rounded the same way, so both give identical results.
 
 #include "ffttables.h"
 
@@ -10,15 +10,15 @@
 namespace signalmath::detail {
 
 // The whole complex transform of the n >= 2 points in values: the bit reversal, then every
-// butterfly stage (by bitReverse and butterflyStages, or by fused forms doing the same
-// operations).
+// butterfly stage. Portable: bitReverse, then butterflyStages. Vectorised (n >= 64): the
+// reversal fused with the first three stages, the later stages on blocks of eight points.
 void complexTransform(float* values, std::size_t n, const ComplexFftTables& tables, int sign);
 
 // The bit-reversal permutation of the n complex points in values.
 void bitReverse(float* values, const ComplexFftTables& tables);
 
-// Every radix-2 butterfly stage, in order of increasing span, on bit-reversed data, with the
-// factors of the tables for the transform's sign (+1 or -1). For each butterfly with top point a, bottom
+// Every radix-2 butterfly stage (portable form), in order of increasing span, on bit-reversed
+// data, with the factors of the tables for the transform's sign (+1 or -1). For each butterfly with top point a, bottom
 // point b and factor w: t = w b, each part computed in double and rounded to float;
 // b = a - t; a = a + t.
 void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign);

@@ -78,13 +78,11 @@ ComplexFftTables buildComplexTables(std::uint32_t n)
     storeBothSigns(t.stageTwiddles, std::move(plus));
     for (int s = 0; s < 2; ++s) {
         const std::vector<double>& w = t.stageTwiddles[s];
-        t.stageWr[s].resize(w.size());
-        t.stageWi[s].resize(w.size());
         t.splitWr[s].resize(w.size() / 2);
         t.splitWi[s].resize(w.size() / 2);
         for (std::size_t p = 0; p < w.size(); p += 2) {
-            t.stageWr[s][p] = t.stageWr[s][p + 1] = t.splitWr[s][p / 2] = w[p];
-            t.stageWi[s][p] = t.stageWi[s][p + 1] = t.splitWi[s][p / 2] = w[p + 1];
+            t.splitWr[s][p / 2] = w[p];
+            t.splitWi[s][p / 2] = w[p + 1];
         }
     }
     return t;

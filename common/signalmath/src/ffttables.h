@@ -25,11 +25,6 @@ struct ComplexFftTables {
     // Butterfly factors for sign +1 ([0]) and -1 ([1]): the stage whose butterflies span `half`
     // points uses the `half` interleaved (wr, wi) pairs starting at index 2 (half - 1).
     std::vector<double> stageTwiddles[2];
-    // The same factors laid out for two-point vector kernels: stageWr holds wr twice per
-    // point (wr0 wr0 wr1 wr1 ..), stageWi holds wi twice per point, at the same index as the
-    // interleaved table.
-    std::vector<double> stageWr[2];
-    std::vector<double> stageWi[2];
     // The same factors once per point, real and imaginary parts apart (wr0 wr1 .. and
     // wi0 wi1 ..): the stage spanning `half` points starts at index half - 1. For the kernels
     // that hold eight points as eight real parts followed by eight imaginary parts.

@@ -102,6 +102,19 @@ TEST(ComplexFft, GivesExactlyTheFloatsOfTheRecurrenceForm)
                                               {2, 4, 8, 16, 32, 64, 128, 256, 2048, 8192, 16384}, 4000u);
 }
 
+// Signed zeros: both transforms, both directions, vectorised and portable kernels give the
+// recurrence form's zero signs, which depend on every factor being exactly the recurrence's
+// (a sine of +0, not -0) and on no product by 1 or 0 being skipped.
+TEST(ComplexFft, KeepsTheSignsOfZeroOfTheRecurrenceForm)
+{
+    testing::expectSameFloatsAsRecurrenceForm(ComplexFft, testing::recurrenceComplexFft,
+                                              {2, 4, 8, 16, 32, 64, 128, 1024, 4096}, 6000u,
+                                              testing::signedZeros);
+    testing::expectSameFloatsAsRecurrenceForm(RealFft, testing::recurrenceRealFft,
+                                              {1, 2, 4, 8, 16, 32, 64, 128, 1024, 4096}, 7000u,
+                                              testing::signedZeros);
+}
+
 // Bad parameters: sizes that are not powers of two and signs other than +1 and -1 are refused
 // before any value is touched, for both transforms.
 TEST(ComplexFft, BadParametersThrowAndLeaveTheDataAlone)
