@@ -3,18 +3,16 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "dialogrunner.h"
 #include "generators.h"
+#include "ids.h"
 #include "paramdlgs.h"
 #include "platform/filedialogs.h"
+#include "platform/mainframe.h"
 #include "platform/messagebox.h"
 #include "replayer.h"
 #include "replaysignals.h"
 #include "userdesigndlg.h"
 #include "wavfile.h"
-
-#include "ids.h"
-#include "platform/mainframe.h"
 
 namespace tarvix {
 

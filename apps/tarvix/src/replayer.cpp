@@ -1,5 +1,7 @@
 #include "replayer.h"
 
+#include "sigclass/orvbridge.h"
+
 namespace tarvix {
 
 namespace {
@@ -11,6 +13,8 @@ Player& Current()
 }  // namespace
 
 int PlaySignal(const sigclass::WaveShort& signal) { return Current() ? Current()(signal) : PlayOnDevice(signal); }
+
+int PlayOnDevice(const sigclass::WaveShort& signal) { return sigclass::ORVReplay(signal); }
 
 Player SetPlayer(Player player)
 {

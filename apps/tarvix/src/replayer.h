@@ -18,7 +18,7 @@ int PlaySignal(const sigclass::WaveShort& signal);
 // Replaces the player (null restores the device); returns the previous one.
 Player SetPlayer(Player player);
 
-// The device player (the signal library's replay).
+// The device player: the signal library's replay.
 int PlayOnDevice(const sigclass::WaveShort& signal);
 
 }  // namespace tarvix

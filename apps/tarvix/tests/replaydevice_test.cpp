@@ -18,9 +18,6 @@ using TarvixReplayDevice = TarvixRun;
 
 TEST_F(TarvixReplayDevice, ReplayOutputReachesTheDevice)
 {
-#ifndef TARVIX_HAS_DEVICES
-    GTEST_SKIP() << "the signal library's audio devices are not built";
-#else
     const std::string out = TempPath("played.wav");
     setenv("SUITE_SOUND_OUT", out.c_str(), 1);
     unsetenv("DAC");
@@ -45,7 +42,6 @@ TEST_F(TarvixReplayDevice, ReplayOutputReachesTheDevice)
     const sigclass::Signal expected = ScaledForReplay(Doc()->m_output, 12800, Doc()->m_outputPeak);
     ASSERT_EQ(played->Length(), 12800);
     for (int i = 0; i < 12800; ++i) ASSERT_EQ((*played)[i + 1], expected[i]) << i;
-#endif
 }
 
 }  // namespace
