@@ -15,6 +15,7 @@
 #include "platform/bitmap.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "record.h"
 #include "spectrogramwnd.h"
 
@@ -59,16 +60,8 @@ bool CStrivoApp::initInstance() { return startUp(); }
 
 bool CStrivoApp::startUp() {
   setRegistryKey(QStringLiteral("Orvane"));  // nothing is stored
-  CRecord::setFailureReporter([](const std::string& message) {
-    platform::messageBox(QString::fromStdString(message), {}, platform::mb::IconExclamation);
-  });
-  platform::DocumentTemplate t;
-  t.strings = QString::fromUtf8(kCaption);
-  t.makeFrame = [] { return std::make_unique<CMainFrame>(); };
-  setDocumentTemplate(std::move(t));
-  platform::CommandLineInfo nothing;
-  nothing.shellCommand = platform::CommandLineInfo::ShellCommand::FileNothing;
-  if (!processShellCommand(nothing)) return false;
+  CRecord::setFailureReporter(platform::exclamationBox);
+  if (!startWithoutDocument(QString::fromUtf8(kCaption), [] { return std::make_unique<CMainFrame>(); })) return false;
   frame()->setWindowIcon(QIcon(QPixmap::fromImage(makeIcon())));
   frame()->show();
   return true;
@@ -91,7 +84,7 @@ void CStrivoApp::onAbout() {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   texts->addWidget(buttons);
   layout->addLayout(texts);
-  RunModal(about);
+  platform::runModal(about);
 }
 
 }  // namespace strivo

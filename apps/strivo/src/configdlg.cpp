@@ -16,15 +16,9 @@ namespace strivo {
 
 namespace {
 
-ModalRunner modalRunner;
-
 const char* const kRates[] = {"8000", "10000", "11025", "12800", "16000", "20000", "22050"};
 
 }  // namespace
-
-void setModalRunner(ModalRunner runner) { modalRunner = std::move(runner); }
-
-int RunModal(QDialog& dialog) { return modalRunner ? modalRunner(dialog) : dialog.exec(); }
 
 CSpectrogramConfigDlg::CSpectrogramConfigDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Strivo Configuration"));

@@ -2,12 +2,10 @@
 // CSpectrogramConfigDlg: the "Strivo Configuration" dialog: sampling rate, analysis bandwidth,
 // time per pixel, dynamic range and colour map, with a Default button.
 //
-// Lifecycle: the spectrogram window fills the five fields, runs it modally (RunModal) and on OK
+// Lifecycle: the spectrogram window fills the five fields, runs it modally (platform::runModal) and on OK
 // copies the fields back. User-interface thread only.
 
 #include <QDialog>
-
-#include <functional>
 
 #include "settings.h"
 
@@ -45,10 +43,5 @@ class CSpectrogramConfigDlg : public QDialog {
   QComboBox* rateList_ = nullptr;
   std::vector<Choice> choices_;
 };
-
-// Runs a modal dialog; tests replace the runner (null restores QDialog::exec).
-using ModalRunner = std::function<int(QDialog&)>;
-void setModalRunner(ModalRunner runner);
-int RunModal(QDialog& dialog);
 
 }  // namespace strivo

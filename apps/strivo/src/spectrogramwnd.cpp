@@ -12,6 +12,7 @@
 #include "platform/dc.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 
 namespace strivo {
 
@@ -132,7 +133,7 @@ void CSpectrogramWnd::OnConfiguration() {
   thread_.Stop();
   CSpectrogramConfigDlg dialog(window());
   dialog.setSettings(settings_);
-  if (RunModal(dialog) != QDialog::Accepted) return;  // capture and analysis stay stopped
+  if (platform::runModal(dialog) != QDialog::Accepted) return;  // capture and analysis stay stopped
   settings_ = dialog.settings();
   RecomputeSettings();
   if (wasRecording) OnStart();

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,37 +23,35 @@
 #include "ids.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/soundbackend.h"
 #include "spectrogramwnd.h"
-#include "wavgen/wavfile.h"
+#include "testsupport/envguard.h"
+#include "testsupport/events.h"
+#include "testsupport/wavfixtures.h"
 
 namespace strivo {
 namespace {
 
-void pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::pump;
 
 // A stereo WAV at `rate`: a tone on the left, silence on the right.
 std::string toneFile(double hz, int rate, double amplitude = 12000) {
-  const std::string path = std::string(std::getenv("STRIVO_TEST_DIR")) + "/tone.wav";
-  const int frames = 4 * rate;
-  std::vector<std::int16_t> samples(2 * frames);
-  for (int i = 0; i < frames; ++i)
-    samples[2 * i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
-  EXPECT_TRUE(wavgen::writeWav16(path, rate, 2, samples));
-  return path;
+  return testsupport::stereoWav("tone.wav", rate, testsupport::toneSamples(hz, rate, 4 * rate, amplitude));
 }
 
 class StrivoRun : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SUITE_SOUND", "file", 1); }
+  void SetUp() override { env.set("SUITE_SOUND", "file"); }
   void TearDown() override {
-    setModalRunner(nullptr);
+    dialogs.reset();
     app.reset();
     pump();
-    setenv("SUITE_SOUND", "file", 1);
-    unsetenv("SUITE_SOUND_IN");
+  }
+  // Answers the modal dialogs from now on with `handler`, in place of any earlier one.
+  void setModalRunner(platform::ModalDialogHook::Handler handler) {
+    dialogs.reset();
+    dialogs.emplace(std::move(handler));
   }
   void start() {
     app = std::make_unique<CStrivoApp>();
@@ -103,6 +101,9 @@ class StrivoRun : public ::testing::Test {
   // The screen row of a column row counted from the bottom.
   int rowY(int r) const { return LayoutFor(wnd()->spectrogramRect().height()).h - 1 - r; }
 
+  // Undone after each test: the sound device and its input file.
+  testsupport::EnvGuard env;
+  std::optional<platform::ModalDialogHook> dialogs;
   std::unique_ptr<CStrivoApp> app;
 };
 
@@ -124,7 +125,7 @@ TEST_F(StrivoRun, MenuCaptionAndStatusPanes) {
 }
 
 TEST_F(StrivoRun, AToneBecomesDarkColumnsAtItsFrequencyWithTicksEveryTenthOfASecond) {
-  setenv("SUITE_SOUND_IN", toneFile(2000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(2000, 16000));
   start();
   command(kIdStart);
   ASSERT_TRUE(wnd()->recording());
@@ -161,7 +162,7 @@ TEST_F(StrivoRun, AToneBecomesDarkColumnsAtItsFrequencyWithTicksEveryTenthOfASec
 }
 
 TEST_F(StrivoRun, StartTwiceAndTheSpaceBar) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   feed(1);
@@ -176,7 +177,7 @@ TEST_F(StrivoRun, StartTwiceAndTheSpaceBar) {
 }
 
 TEST_F(StrivoRun, WithoutARecordingDeviceStartReportsAndShowsNoNewFrames) {
-  setenv("SUITE_SOUND", "none", 1);
+  env.set("SUITE_SOUND", "none");
   start();
   platform::MessageBoxCapture boxes;
   command(kIdStart);
@@ -187,7 +188,7 @@ TEST_F(StrivoRun, WithoutARecordingDeviceStartReportsAndShowsNoNewFrames) {
 }
 
 TEST_F(StrivoRun, KeysAndScrollBarLookBackOnlyWhilePaused) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   feed(1);
@@ -224,7 +225,7 @@ TEST_F(StrivoRun, KeysAndScrollBarLookBackOnlyWhilePaused) {
 }
 
 TEST_F(StrivoRun, LookingBackShowsOlderFramesAtTheRightEdge) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   feed(4);
@@ -241,7 +242,7 @@ TEST_F(StrivoRun, LookingBackShowsOlderFramesAtTheRightEdge) {
 }
 
 TEST_F(StrivoRun, ConfigurationColourWhilePausedResetsTheRing) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   feed(3);
@@ -274,7 +275,7 @@ TEST_F(StrivoRun, ConfigurationColourWhilePausedResetsTheRing) {
 }
 
 TEST_F(StrivoRun, ConfigurationWhileRecordingRestartsOnOkAndStaysStoppedOnCancel) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 22050).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 22050));
   start();
   command(kIdStart);
   feed(1);
@@ -306,7 +307,7 @@ TEST_F(StrivoRun, ConfigurationWhileRecordingRestartsOnOkAndStaysStoppedOnCancel
 }
 
 TEST_F(StrivoRun, RefreshAndThePauseTimerRedrawEveryColumn) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   feed(2);
@@ -336,17 +337,16 @@ TEST_F(StrivoRun, RefreshAndThePauseTimerRedrawEveryColumn) {
 
 TEST_F(StrivoRun, MixerThatCannotStartIsReported) {
   start();
-  setenv("STRIVO_MIXER", "/nonexistent/mixer", 1);
+  env.set("STRIVO_MIXER", "/nonexistent/mixer");
   platform::MessageBoxCapture boxes;
   command(kIdMixer);
-  unsetenv("STRIVO_MIXER");
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.lastText(), "Unable to open 'SNDVOL32>EXE'");
   EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
 }
 
 TEST_F(StrivoRun, AWindowWithNoRoomForAColumnPaintsNothing) {
-  setenv("SUITE_SOUND_IN", toneFile(1000, 16000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000, 16000));
   start();
   command(kIdStart);
   for (const int height : {0, 1, 2}) {

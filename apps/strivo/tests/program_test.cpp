@@ -4,29 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "testsupport/headlessrun.h"
+#include "testsupport/programtests.h"
 
 namespace strivo {
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) out += line;
-  pclose(p);
-  return out;
-}
-
 TEST(StrivoProgram, HeadlessRunShowsTheEmptyHistory) {
-  const std::string png = std::string(std::getenv("STRIVO_TEST_DIR")) + "/snapshot.png";
-  std::remove(png.c_str());
-  const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SUITE_SOUND=file "
-                              "SUITE_SNAPSHOT='" + png + "' SUITE_SNAPSHOT_AFTER_MS=300 '" STRIVO_EXE "' 2>/dev/null");
-  EXPECT_NE(out.find(png), std::string::npos) << out;
+  const std::string png = testsupport::testPath("snapshot.png");
+  const testsupport::HeadlessRun run = testsupport::runHeadless(STRIVO_EXE, png);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find(png), std::string::npos) << run.output;
   QImage picture(QString::fromStdString(png));
   ASSERT_FALSE(picture.isNull());
   // Every column of the empty history: white spectrum, a two-row green envelope mark.

@@ -12,6 +12,7 @@
 #include "logo.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "record.h"
 
 namespace zelvane {
@@ -19,7 +20,6 @@ namespace zelvane {
 namespace {
 
 CZelvaneApp* theApp = nullptr;
-CZelvaneApp::ModalRunner modalRunner;
 
 }  // namespace
 
@@ -34,8 +34,6 @@ CZelvaneApp::~CZelvaneApp() {
 
 CZelvaneApp* CZelvaneApp::get() { return theApp; }
 
-void CZelvaneApp::setModalRunner(ModalRunner runner) { modalRunner = std::move(runner); }
-
 CMainFrame* CZelvaneApp::frame() const { return static_cast<CMainFrame*>(mainFrame()); }
 
 CChildView* CZelvaneApp::view() const { return frame() ? frame()->childView() : nullptr; }
@@ -44,16 +42,8 @@ bool CZelvaneApp::initInstance() { return startUp(); }
 
 bool CZelvaneApp::startUp() {
   setRegistryKey(QStringLiteral("Local AppWizard-Generated Applications"));  // nothing is stored
-  CRecord::setFailureReporter([](const std::string& message) {
-    platform::messageBox(QString::fromStdString(message), {}, platform::mb::IconExclamation);
-  });
-  platform::DocumentTemplate t;
-  t.strings = QString::fromUtf8(kCaption);
-  t.makeFrame = [] { return std::make_unique<CMainFrame>(); };
-  setDocumentTemplate(std::move(t));
-  platform::CommandLineInfo nothing;
-  nothing.shellCommand = platform::CommandLineInfo::ShellCommand::FileNothing;
-  if (!processShellCommand(nothing)) return false;
+  CRecord::setFailureReporter(platform::exclamationBox);
+  if (!startWithoutDocument(QString::fromUtf8(kCaption), [] { return std::make_unique<CMainFrame>(); })) return false;
   frame()->show();
   return true;
 }
@@ -73,10 +63,7 @@ void CZelvaneApp::onAbout() {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   texts->addWidget(buttons);
   layout->addLayout(texts);
-  if (modalRunner)
-    modalRunner(about);
-  else
-    about.exec();
+  platform::runModal(about);
 }
 
 }  // namespace zelvane

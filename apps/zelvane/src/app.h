@@ -3,13 +3,10 @@
 // view), shows it and handles About.
 //
 // Lifecycle: main() builds one and calls run(); initInstance() calls startUp(). Tests build one
-// after their QApplication and call startUp() themselves. User-interface thread only.
-
-#include <functional>
+// after their QApplication and call startUp() themselves. User-interface thread only. The About box
+// runs through platform::runModal (tests answer it with a platform::ModalDialogHook).
 
 #include "platform/application.h"
-
-class QDialog;
 
 namespace zelvane {
 
@@ -28,10 +25,6 @@ class CZelvaneApp : public platform::Application {
 
   CMainFrame* frame() const;
   CChildView* view() const;
-
-  // Runs the About box (tests replace it; null restores QDialog::exec).
-  using ModalRunner = std::function<int(QDialog&)>;
-  static void setModalRunner(ModalRunner runner);
 
  private:
   void onAbout();

@@ -3,14 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,33 +18,28 @@
 #include "ids.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/soundbackend.h"
-#include "wavgen/wavfile.h"
+#include "testsupport/envguard.h"
+#include "testsupport/events.h"
+#include "testsupport/wavfixtures.h"
 
 namespace zelvane {
 namespace {
 
-void pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::pump;
 
 // Writes a 16 kHz stereo tone (left) with silence on the right, for the file device to capture.
 std::string toneFile(double hz) {
-  const std::string path = std::string(std::getenv("ZELVANE_TEST_DIR")) + "/tone.wav";
-  std::vector<std::int16_t> frames(2 * 32768);
-  for (int i = 0; i < 32768; ++i) frames[2 * i] = static_cast<std::int16_t>(std::lround(12000 * std::sin(2 * M_PI * hz * i / 16000)));
-  EXPECT_TRUE(wavgen::writeWav16(path, 16000, 2, frames));
-  return path;
+  return testsupport::stereoWav("tone.wav", 16000, testsupport::toneSamples(hz, 16000, 32768, 12000));
 }
 
 class ZelvaneRun : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SUITE_SOUND", "file", 1); }
+  void SetUp() override { env.set("SUITE_SOUND", "file"); }
   void TearDown() override {
     app.reset();
     pump();
-    setenv("SUITE_SOUND", "file", 1);
-    unsetenv("SUITE_SOUND_IN");
   }
   void start() {
     app = std::make_unique<CZelvaneApp>();
@@ -83,6 +77,8 @@ class ZelvaneRun : public ::testing::Test {
   CChildView* view() const { return app->view(); }
   bool checked(platform::CommandId id) const { return frame()->queryCommand(id).checked(); }
 
+  // Undone after each test: the sound device and its input file.
+  testsupport::EnvGuard env;
   std::unique_ptr<CZelvaneApp> app;
 };
 
@@ -95,8 +91,21 @@ TEST_F(ZelvaneRun, MenuCaptionAndKeys) {
   EXPECT_FALSE(frame()->routeCommand(platform::cmd::EditCopy)) << "the edit keys have no handler";
 }
 
+TEST_F(ZelvaneRun, AboutShowsTheVersionModally) {
+  start();
+  QStringList texts;
+  platform::ModalDialogHook about([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "About zelvane");
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  command(platform::cmd::AppAbout);
+  EXPECT_EQ(about.calls(), 1);
+  EXPECT_TRUE(texts.contains("zelvane Version 1.0")) << texts.join('|').toStdString();
+}
+
 TEST_F(ZelvaneRun, ATonePaintsItsBinAsTheTallestBarAtTheBottom) {
-  setenv("SUITE_SOUND_IN", toneFile(2000).c_str(), 1);  // bin 256, column 128
+  env.set("SUITE_SOUND_IN", toneFile(2000));  // bin 256, column 128
   start();
   ASSERT_EQ(view()->width(), 512);
   key(Qt::Key_S, Qt::NoModifier, "s");
@@ -129,7 +138,7 @@ TEST_F(ZelvaneRun, ATonePaintsItsBinAsTheTallestBarAtTheBottom) {
 }
 
 TEST_F(ZelvaneRun, WithoutARecordingDeviceStartReportsAndStaysOff) {
-  setenv("SUITE_SOUND", "none", 1);
+  env.set("SUITE_SOUND", "none");
   start();
   platform::MessageBoxCapture boxes;
   command(kIdStart);
@@ -142,7 +151,7 @@ TEST_F(ZelvaneRun, WithoutARecordingDeviceStartReportsAndStaysOff) {
 }
 
 TEST_F(ZelvaneRun, ResizingStartsANewBlackHistory) {
-  setenv("SUITE_SOUND_IN", toneFile(1000).c_str(), 1);
+  env.set("SUITE_SOUND_IN", toneFile(1000));
   start();
   command(kIdStart);
   feed(3);
