@@ -181,16 +181,19 @@ SIGNALMATH_AVX2 inline void factorButterfly(__m256& ar, __m256& ai, __m256& br, 
 SIGNALMATH_AVX2 inline void transpose8(__m256 (&x)[8])
 {
     __m256 t[8], u[8];
+#pragma GCC unroll 4
     for (int k = 0; k < 8; k += 2) {
         t[k] = _mm256_unpacklo_ps(x[k], x[k + 1]);
         t[k + 1] = _mm256_unpackhi_ps(x[k], x[k + 1]);
     }
+#pragma GCC unroll 2
     for (int k = 0; k < 8; k += 4) {
         u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
         u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
         u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
         u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
     }
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         x[k] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x20);
         x[k + 4] = _mm256_permute2f128_ps(u[k], u[k + 4], 0x31);
@@ -210,7 +213,9 @@ SIGNALMATH_AVX2 inline void tileFirstThreeStages(const float* src, std::size_t s
     // The lanes hold source columns 0 1 4 5 2 3 6 7 (the order the deinterleaving leaves),
     // which go to destination groups rev3 of them.
     static constexpr unsigned groupOfLane[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-    __m256 re[8], im[8];  // by position within the destination group
+    // By position within the destination group. Every loop over these arrays is unrolled, so
+    // that they can live in registers.
+    __m256 re[8], im[8];
 #pragma GCC unroll 8
     for (unsigned c = 0; c < 8; ++c) {
         const float* p = src + 2 * rev3[c] * srcRow;
@@ -218,6 +223,7 @@ SIGNALMATH_AVX2 inline void tileFirstThreeStages(const float* src, std::size_t s
         re[c] = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(2, 0, 2, 0));
         im[c] = _mm256_shuffle_ps(x0, x1, _MM_SHUFFLE(3, 1, 3, 1));
     }
+#pragma GCC unroll 4
     for (unsigned c = 0; c < 8; c += 2)
         unitButterfly(re[c], im[c], re[c + 1], im[c + 1]);
     unitButterfly(re[0], im[0], re[2], im[2]);
