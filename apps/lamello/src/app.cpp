@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
 #include "document.h"
 #include "ids.h"
 #include "lamelloview.h"
@@ -13,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
 #include "platform/printjob.h"
+#include "platform/modaldialog.h"
 
 namespace lamello {
 
@@ -79,7 +79,7 @@ void CLamelloApp::onAbout() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   layout->addWidget(buttons);
-  runModal(about);
+  platform::runModal(about);
 }
 
 }  // namespace lamello

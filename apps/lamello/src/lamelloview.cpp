@@ -1,12 +1,12 @@
 #include "lamelloview.h"
 
 #include "configdlg.h"
-#include "dialogrunner.h"
 #include "document.h"
 #include "ids.h"
 #include "ovalwindow.h"
 #include "platform/messagebox.h"
 #include "platform/printjob.h"
+#include "platform/modaldialog.h"
 #include "printdlg.h"
 
 namespace lamello {
@@ -153,7 +153,7 @@ void CLamelloView::onKeyDown(const platform::KeyInput& input) {
 void CLamelloView::OnConfiguration() {
   CConfigDlg dialog(window());
   dialog.setIndices(CConfigDlg::RateIndex(framesPerSecond_), CConfigDlg::SlowdownIndex(slowdown_));
-  if (runModal(dialog) != QDialog::Accepted) return;
+  if (platform::runModal(dialog) != QDialog::Accepted) return;
   framesPerSecond_ = CConfigDlg::kRates[dialog.rateIndex()];
   slowdown_ = CConfigDlg::kSlowdowns[dialog.slowdownIndex()];
   simulation_->setSamplesPerFrame(SamplesPerFrame(slowdown_, framesPerSecond_));
@@ -204,7 +204,7 @@ void CLamelloView::drawPage(platform::DC& dc, const platform::PageInfo& page) {
 bool CLamelloView::askTitle() {
   CPrintDlg dialog(window());
   dialog.setTitle(title_);
-  if (runModal(dialog) != QDialog::Accepted) return false;
+  if (platform::runModal(dialog) != QDialog::Accepted) return false;
   title_ = dialog.title();
   return true;
 }

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
-#include <QProcess>
 #include <QUrl>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "appfixture.h"
 #include "platform/desktop.h"
 #include "printdlg.h"
+#include "testsupport/headlessrun.h"
 
 namespace lamello::test {
 namespace {
@@ -169,24 +169,16 @@ TEST_F(AppTest, PrintWritesTitleVersionAndSettingsLine) {
 
 TEST_F(AppTest, HeadlessRunOpensTheFileAndSavesItsWindow) {
   const std::string input = wav("headless.wav", std::vector<std::int16_t>(4410, 3000));
-  const QString png = QString::fromStdString(tempPath("headless.png"));
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("SUITE_SNAPSHOT", png);
-  env.insert("SUITE_SNAPSHOT_AFTER_MS", "300");
-  process.setProcessEnvironment(env);
-  process.start(LAMELLO_BIN, {QString::fromStdString(input)});
-  ASSERT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), png);
-  const QImage shot(png);
+  const std::string png = tempPath("headless.png");
+  const testsupport::HeadlessRun run = testsupport::runHeadless(LAMELLO_BIN, png, {input});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(QString::fromStdString(run.output).trimmed().toStdString(), png);
+  const QImage shot(QString::fromStdString(png));
   ASSERT_FALSE(shot.isNull());
   EXPECT_GE(shot.width(), 1000);
   EXPECT_GE(shot.height(), 700);
   std::remove(input.c_str());
-  QFile::remove(png);
+  std::remove(png.c_str());
 }
 
 TEST_F(AppTest, ClosingWhileAPassRunsWaitsForIt) {

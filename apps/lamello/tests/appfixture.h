@@ -10,32 +10,37 @@
 #include <QKeyEvent>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "app.h"
-#include "dialogrunner.h"
 #include "document.h"
 #include "ids.h"
 #include "lamelloview.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
+#include "testsupport/events.h"
 #include "wavfixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace lamello::test {
 
-inline void pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::pump;
 
 class LamelloRun : public ::testing::Test {
  protected:
-  void SetUp() override { setModalRunner(nullptr); }
   void TearDown() override {
-    setModalRunner(nullptr);
+    dialogs.reset();
     app.reset();
     pump();
+  }
+
+  // Answers the modal dialogs from now on with `handler` (null: they run for real again).
+  void setModalRunner(platform::ModalDialogHook::Handler handler) {
+    dialogs.reset();
+    if (handler) dialogs.emplace(std::move(handler));
   }
 
   // Starts lamello with a command line; false when start-up fails.
@@ -80,6 +85,7 @@ class LamelloRun : public ::testing::Test {
   CLamelloDoc* doc() const { return app->doc(); }
   CLamelloView* view() const { return app->view(); }
 
+  std::optional<platform::ModalDialogHook> dialogs;
   std::unique_ptr<CLamelloApp> app;
 };
 
