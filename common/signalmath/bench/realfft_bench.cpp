@@ -86,9 +86,17 @@ void BM_FftwReal(benchmark::State& state)
     fftwf_free(in);
 }
 
-BENCHMARK(BM_Refill)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
-BENCHMARK(BM_RealFft)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
-BENCHMARK(BM_FftwReal)->Arg(128)->Arg(1024)->Arg(4096)->Arg(16384);
+// Registered size by size, so that the runs compared in a ratio follow each other closely:
+// on a shared machine the load drifts over a whole run. With --benchmark_repetitions, also
+// pass --benchmark_enable_random_interleaving=true to spread the drift over all of them.
+const bool registered = [] {
+    for (const int size : {128, 1024, 4096, 16384}) {
+        benchmark::RegisterBenchmark("BM_Refill", BM_Refill)->Arg(size);
+        benchmark::RegisterBenchmark("BM_RealFft", BM_RealFft)->Arg(size);
+        benchmark::RegisterBenchmark("BM_FftwReal", BM_FftwReal)->Arg(size);
+    }
+    return true;
+}();
 
 // Console output as usual, plus the time per run of each benchmark for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
