@@ -1,10 +1,10 @@
 #include "orvrecording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "orvlib/orv.h"
 
@@ -36,14 +36,21 @@ bool readSpeech(int fd, const orv::item_header& sp, Recording& into) {
   const std::uint32_t rate = rateOf(sp.frameduration);
   if (rate == 0) return false;
   into.format = WaveFormat::pcm(1, rate, 16);
+  // A damaged header may claim far more frames than there are: no more than the item's own data
+  // (when it is in this file) are read, in blocks until the data end, so that only what is there
+  // is kept and allocated.
+  const int claimed = sp.datapresent == 1 ? std::min(sp.numframes, sp.length / 2) : sp.numframes;
+  constexpr int kBlockFrames = 1 << 16;
   std::vector<std::uint8_t> samples;
-  try {
-    samples.resize(static_cast<std::size_t>(sp.numframes) * 2);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   int frames = 0;
-  if (sp.numframes > 0) frames = orv::orvreadframes(fd, 0, sp.numframes, samples.data(), samples.size());
+  while (frames < claimed) {
+    const int want = std::min(kBlockFrames, claimed - frames);
+    samples.resize(static_cast<std::size_t>(frames + want) * 2);
+    const int got = orv::orvreadframes(fd, frames, want, samples.data() + static_cast<std::size_t>(frames) * 2,
+                                       static_cast<std::size_t>(want) * 2);
+    frames += std::max(got, 0);
+    if (got < want) break;
+  }
   samples.resize(static_cast<std::size_t>(frames) * 2);
   into.samples = std::move(samples);
   return true;
@@ -55,17 +62,21 @@ void readIndex(int fd, StoredIndex& index) {
   if (orv::orvfinditem(fd, kAnnotation, kIndexPattern, &an) != 1 || an.numframes < 1) return;
   index.present = true;
   index.frameDuration = an.frameduration;
-  const std::size_t bytes = orv::orvbuffersize(an, an.numframes);
+  // One record at a time, up to the first that cannot be read: the frame count of a damaged
+  // header is not trusted for the allocation, and the marks before a damaged record are kept.
+  // Records in this file take at least their length byte, fixed part and the label's NUL.
+  const int records = an.datapresent == 1 ? std::min(an.numframes, an.length / (orv::orvrecordsize(kAnnotation) + 2))
+                                          : an.numframes;
+  const std::size_t bytes = orv::orvbuffersize(an, 1);
   if (bytes == 0) return;
-  std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(an, an.numframes), &std::free);
+  std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(an, 1), &std::free);
   if (!buffer) return;
-  const int read = orv::orvreadframes(fd, 0, an.numframes, buffer.get(), bytes);
-  const auto* records = static_cast<const orv::an_rec*>(buffer.get());
-  for (int i = 0; i < read; ++i) {
+  const auto* record = static_cast<const orv::an_rec*>(buffer.get());
+  for (int i = 0; i < records && orv::orvreadframes(fd, i, 1, buffer.get(), bytes) == 1; ++i) {
     StoredMark mark;
-    mark.position = records[i].posn;
-    mark.size = records[i].size;
-    if (records[i].label) mark.label.assign(records[i].label, strnlen(records[i].label, kLabelLimit));
+    mark.position = record->posn;
+    mark.size = record->size;
+    if (record->label) mark.label.assign(record->label, strnlen(record->label, kLabelLimit));
     index.marks.push_back(std::move(mark));
   }
 }

@@ -5,8 +5,9 @@
 // Only speech that cuevane can replay is taken: 16-bit integer samples, one per frame, with a
 // frame duration that gives a sample rate of at least 1 Hz; anything else is "No SPEECH". The index
 // is read even when the samples cannot be (a linked item whose source is missing), so the marks
-// stay visible. The result goes into `out` only on success. Uses the ORV library on the calling
-// thread (the library is single-threaded).
+// stay visible. A speech item that claims more frames than the file holds gives the frames that
+// are there; an index keeps its records up to the first damaged one. The result goes into `out`
+// only on success. Uses the ORV library on the calling thread (the library is single-threaded).
 
 #include <string>
 

@@ -135,6 +135,26 @@ inline bool addSpeechLinkToMissingFile(const std::string& path, int frames) {
   return static_cast<bool>(out);
 }
 
+// Appends to `target` (an ORV file) a copy of the last item of `source` whose header claims
+// `frames` frames while its data stay as they are, as a damaged file can hold.
+inline bool appendItemClaimingFrames(const std::string& target, const std::string& source, int frames) {
+  const int fd = orv::orvopenfile(source, "r", nullptr);
+  if (fd < 0) return false;
+  orv::item_header item{}, last{};
+  orv::orvnextitem(fd, nullptr);
+  while (orv::orvnextitem(fd, &item) == 1) last = item;
+  orv::orvclosefile(fd);
+  const std::string bytes = readText(source);
+  if (last.length <= 0 || static_cast<std::size_t>(last.length) > bytes.size()) return false;
+  last.numframes = frames;
+  unsigned char header[orv::ORV_HEADER_SIZE];
+  orv::orvencodeitem(last, header);
+  std::ofstream out(target, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(header), sizeof header);
+  out.write(bytes.data() + bytes.size() - last.length, last.length);
+  return static_cast<bool>(out);
+}
+
 struct TestMark {
   std::int32_t position;
   std::int32_t size;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "fixtures.h"
 
 namespace cuevane {
@@ -62,6 +64,38 @@ TEST(OrvRecording, RefusesSpeechItCannotReplay) {
   ASSERT_TRUE(test::addSpeech(zero, {1, 2, 3}, 0.0));
   EXPECT_EQ(readOrvFile(zero, r), ReadStatus::NoSpeech);
   EXPECT_EQ(r.byteCount(), 0);
+}
+
+// A damaged header may claim far more frames than its item holds: what is there is read, and
+// nothing is allocated for the rest.
+TEST(OrvRecording, ItemsClaimingMoreFramesThanTheyHoldGiveWhatIsThere) {
+  struct Case {
+    const char* name;
+    bool damagedSpeech;
+    bool damagedIndex;
+    std::size_t sampleBytes;
+    std::size_t marks;
+  };
+  const Case cases[] = {
+      {"speech", true, false, 200, 2},
+      {"index", false, true, 200, 2},
+      {"both", true, true, 200, 2},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string speech = dir.file("speech.orv"), index = dir.file("index.orv"), path = dir.file("take.orv");
+    ASSERT_TRUE(test::addSpeech(speech, std::vector<std::int16_t>(100, 5), 0.0001));
+    ASSERT_TRUE(test::addAnnotation(index, indexHistory("/a/take.orv"), {{10000, 5000, "A"}, {15000, 0, "big dog"}}));
+    ASSERT_TRUE(test::addSpeech(path, {1, 2, 3}, 0.0001));
+    ASSERT_TRUE(test::appendItemClaimingFrames(path, speech, c.damagedSpeech ? INT32_MAX : 100));
+    ASSERT_TRUE(test::appendItemClaimingFrames(path, index, c.damagedIndex ? 1 << 30 : 2));
+    Recording r;
+    ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok) << c.name;
+    EXPECT_EQ(r.samples.size(), c.sampleBytes) << c.name;
+    ASSERT_TRUE(r.index.present) << c.name;
+    ASSERT_EQ(r.index.marks.size(), c.marks) << c.name;
+    EXPECT_EQ(r.index.marks[1].label, "big dog") << c.name;
+  }
 }
 
 TEST(OrvRecording, HistoryOfALongPathKeepsTheIndexMarker) {

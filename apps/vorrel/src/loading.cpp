@@ -2,6 +2,8 @@
 
 #include "orvlib/orv.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +30,25 @@ bool shapeFits(const orv::item_header& h, int datasize) {
            h.numframes >= 0;
 }
 
+// Reads every frame of the current item. A damaged header may claim more frames than there are:
+// data in this file must fit in the item's length, and the frames are read in blocks so that the
+// memory taken follows what is really there. False when any frame is missing.
+template <typename Sample>
+bool readFrames(int fd, const orv::item_header& h, std::vector<Sample>& out) {
+    if (h.datapresent == 1 && static_cast<std::int64_t>(h.numframes) * std::int64_t(sizeof(Sample)) > h.length)
+        return false;
+    constexpr int kBlockFrames = 1 << 16;
+    for (int done = 0; done < h.numframes;) {
+        const int want = std::min(kBlockFrames, h.numframes - done);
+        out.resize(static_cast<std::size_t>(done) + static_cast<std::size_t>(want));
+        if (orv::orvreadframes(fd, done, want, out.data() + done, static_cast<std::size_t>(want) * sizeof(Sample)) !=
+            want)
+            return false;
+        done += want;
+    }
+    return true;
+}
+
 // Finds and reads one item; false when it is absent. A failed read or an item of another shape
 // shows "Read error on <path>" and leaves the item absent with a zeroed header.
 template <typename Sample>
@@ -39,13 +60,7 @@ bool readItem(int fd, int type, const std::string& spec, const std::string& path
         return false;
     }
     std::vector<Sample> buffer;
-    bool ok = shapeFits(hdr, sizeof(Sample));
-    if (ok && hdr.numframes > 0) {
-        buffer.resize(static_cast<std::size_t>(hdr.numframes));
-        ok = orv::orvreadframes(fd, 0, hdr.numframes, buffer.data(), buffer.size() * sizeof(Sample)) ==
-             hdr.numframes;
-    }
-    if (!ok) {
+    if (!shapeFits(hdr, sizeof(Sample)) || !readFrames(fd, hdr, buffer)) {
         warn("Read error on " + path);
         hdr = orv::item_header{};
         return false;

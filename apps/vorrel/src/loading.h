@@ -4,7 +4,8 @@
 //
 // The document calls openRecording from its open; on success the caller runs analyse(). Every
 // message goes through `warn` (the document shows each as a warning box). A failed open leaves the
-// recording empty with m_path set to the path.
+// recording empty with m_path set to the path. An item that cannot be read, or whose header claims
+// more frames than it holds, is dropped alone with "Read error on <path>".
 #include "recording.h"
 #include "wavread.h"
 

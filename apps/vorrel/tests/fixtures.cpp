@@ -113,6 +113,22 @@ void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, cons
     if (orv::orvupdate(path) != 1) throw std::runtime_error("update");
 }
 
+void appendClaimingItem(const std::string& path, int type, int held, int claimed) {
+    const int datasize = type == 3 ? 4 : 2;
+    orv::item_header h;
+    orv::orvnewheader(h, type, 0, datasize, 1, type == 3 ? 0.000001 : 0.0001, 0, 1, 0, type == 3 ? 1 : 0);
+    orv::orvsettext(h.history, "test/claiming");
+    h.numframes = claimed;
+    h.length = held * datasize;
+    h.datapresent = 1;
+    unsigned char header[orv::ORV_HEADER_SIZE];
+    orv::orvencodeitem(h, header);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int i = 0; i < held * datasize; ++i) out.put(static_cast<char>(i % 5 ? 0 : 20));
+    if (!out) throw std::runtime_error("append " + path);
+}
+
 std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 namespace vorrel {
@@ -159,6 +160,34 @@ TEST(VorrelLoading, ItemOfAnotherShapeIsDroppedAloneWithAReadError) {
     EXPECT_TRUE(o.r.hasSP());  // the speech read before it stays
     EXPECT_TRUE(o.r.hasTX());
     EXPECT_EQ(documentTitle(o.r), "odd.orv (1.01,3.01)");
+}
+
+// A damaged header claiming more frames than its item holds (here followed by the next item's
+// bytes, or by the end of the file) is a read error for that item alone, and takes no memory for
+// the frames that are not there.
+TEST(VorrelLoading, ItemClaimingMoreFramesThanItHoldsIsDroppedAloneWithAReadError) {
+    struct Case {
+        int type;
+        int claimed;
+        bool followed;  // another item after it
+    };
+    const Case cases[] = {
+        {2, INT32_MAX, false}, {2, 1 << 20, true}, {3, INT32_MAX, false}, {3, 40, true}, {1, 1 << 30, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("claims.orv");
+        test::writeOrv(path, {5, 6}, {1, 2, 3, 4}, {10000, 10000, 10000}, 10000);
+        test::appendClaimingItem(path, c.type, 20, c.claimed);
+        if (c.followed) test::appendClaimingItem(path, 4, 20, 20);
+        const std::string what = std::to_string(c.type) + "/" + std::to_string(c.claimed);
+        Opened o = open(path);
+        ASSERT_TRUE(o.ok) << what;
+        EXPECT_EQ(o.messages, std::vector<std::string>{"Read error on " + path}) << what;
+        EXPECT_EQ(o.r.hasSP(), c.type != 1) << what;
+        EXPECT_EQ(o.r.hasLX(), c.type != 2) << what;
+        EXPECT_EQ(o.r.hasTX(), c.type != 3) << what;
+    }
 }
 
 TEST(VorrelLoading, PeriodsWithoutLarynxAreAnalysedAsTheyAre) {
