@@ -33,6 +33,8 @@ public:
                QWidget* parent);
 
     int DoModal();
+    int FieldCount() const { return static_cast<int>(values.size()); }
+    // Field 0 .. FieldCount() - 1, in the order of the rows.
     int Value(int field) const { return values[field]; }
     void SetValue(int field, int value) { values[field] = value; }
 

@@ -71,7 +71,7 @@ TEST_F(TarvixDialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
         SCOPED_TRACE(c.what);
         boxes.clear();
         std::unique_ptr<CNumberDlg> dlg = c.make();
-        for (int f = 0; f < 3; ++f) dlg->SetValue(f, 100);
+        for (int f = 0; f < dlg->FieldCount(); ++f) dlg->SetValue(f, 100);
         std::vector<std::pair<QLineEdit*, QString>> texts;
         for (const auto& [id, text] : c.texts) texts.emplace_back(dlg->Edit(id), text);
         const bool accepted = RunWith(*dlg, [&] { return dlg->DoModal(); }, texts);
@@ -83,7 +83,7 @@ TEST_F(TarvixDialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
             EXPECT_EQ(boxes.lastText(), c.message);
             EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
             EXPECT_TRUE(dlg->Edit(c.offendingEdit)->hasSelectedText());
-            for (int f = 0; f < 3; ++f) EXPECT_EQ(dlg->Value(f), 100) << "values kept on a refusal";
+            for (int f = 0; f < dlg->FieldCount(); ++f) EXPECT_EQ(dlg->Value(f), 100) << "values kept on a refusal";
         }
     }
 }
