@@ -269,8 +269,10 @@ SIGNALMATH_AVX2 void bitReverseFirstThreeStagesAvx2(float* v, const ComplexFftTa
 }
 
 // The whole transform for n >= 64: bit reversal with the first three stages, then the
-// stages of span 8 and more on blocks, the last of them writing interleaved points.
-SIGNALMATH_AVX2 void transformAvx2(float* v, std::size_t n, const ComplexFftTables& tables, int s)
+// stages of span 8 and more on blocks, the last of them writing interleaved points unless
+// the caller takes the blocks.
+SIGNALMATH_AVX2 void transformAvx2(float* v, std::size_t n, const ComplexFftTables& tables, int s,
+                                   bool leaveBlocks)
 {
     const double* splitWr = tables.splitWr[s].data();
     const double* splitWi = tables.splitWi[s].data();
@@ -289,7 +291,10 @@ SIGNALMATH_AVX2 void transformAvx2(float* v, std::size_t n, const ComplexFftTabl
     }
     for (; half < n / 2; half *= 2)
         blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
-    blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+    if (leaveBlocks)
+        blockStageAvx2<false>(v, n, half, splitWr + half - 1, splitWi + half - 1);
+    else
+        blockStageAvx2<true>(v, n, half, splitWr + half - 1, splitWi + half - 1);
 }
 
 // Points k, k + 1 with points n - k, n - k - 1; the same operations, in the same order, as
@@ -322,6 +327,92 @@ SIGNALMATH_AVX2 void splitMergeAvx2(float* v, std::size_t n, double c2, const do
         const __m128 hf = _mm256_cvtpd_ps(hiOut);  // point n - k, point n - k - 1
         _mm_storeu_ps(hi, _mm_shuffle_ps(hf, hf, _MM_SHUFFLE(1, 0, 3, 2)));
     }
+}
+
+// The split step's results for four lanes.
+struct SplitLanes {
+    __m128 loR, loI, hiR, hiI;
+};
+
+// The split step (c2 = -0.5) for four lanes of points k (lo) and n - k (hi), from the float
+// sums and differences of their parts, with the factors of the four k: splitMergePoint's
+// operations in its order.
+SIGNALMATH_AVX2 inline SplitLanes forwardSplitFour(__m128 sumR, __m128 difI, __m128 sumI, __m128 difR,
+                                                   const double* wr, const double* wi)
+{
+    constexpr double c2 = -0.5;
+    const __m256d h1r = _mm256_mul_pd(_mm256_set1_pd(0.5), _mm256_cvtps_pd(sumR));
+    const __m256d h1i = _mm256_mul_pd(_mm256_set1_pd(0.5), _mm256_cvtps_pd(difI));
+    const __m256d h2r = _mm256_mul_pd(_mm256_set1_pd(-c2), _mm256_cvtps_pd(sumI));
+    const __m256d h2i = _mm256_mul_pd(_mm256_set1_pd(c2), _mm256_cvtps_pd(difR));
+    const __m256d c = _mm256_loadu_pd(wr), s = _mm256_loadu_pd(wi);
+    const __m256d p1 = _mm256_mul_pd(c, h2r), p2 = _mm256_mul_pd(s, h2i);
+    const __m256d p3 = _mm256_mul_pd(c, h2i), p4 = _mm256_mul_pd(s, h2r);
+    // -h1i + p3 is p3 - h1i, exactly.
+    return {_mm256_cvtpd_ps(_mm256_sub_pd(_mm256_add_pd(h1r, p1), p2)),
+            _mm256_cvtpd_ps(_mm256_add_pd(_mm256_add_pd(h1i, p3), p4)),
+            _mm256_cvtpd_ps(_mm256_add_pd(_mm256_sub_pd(h1r, p1), p2)),
+            _mm256_cvtpd_ps(_mm256_add_pd(_mm256_sub_pd(p3, h1i), p4))};
+}
+
+// RealFft's forward split step and DC and Nyquist terms, straight from the blocks that
+// transformAvx2 leaves, writing the packed spectrum (n >= 64). Points k .. k + 7 (block k / 8)
+// go with points n - k .. n - k - 7, for k = 0, 8, .. < n / 2: the latter are lanes 1 .. 7 of
+// the block at n - k - 8 and lane 0 of the block at n - k, read one step earlier (the
+// interleaved results of that step have since overwritten the rest of it). Lane 0 of the
+// first step (point 0 with the missing point n) is replaced by the DC and Nyquist terms;
+// point n / 2 is not changed, only written back interleaved. wr, wi: the factor of k at
+// index k (index 0 unused).
+SIGNALMATH_AVX2 void forwardSplitFromBlocksAvx2(float* v, std::size_t n, const double* wr,
+                                                const double* wi)
+{
+    const __m256i mirror = _mm256_setr_epi32(0, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256 carryR = _mm256_setzero_ps(), carryI = _mm256_setzero_ps();  // lane 0: point n - k
+    for (std::size_t k = 0; k < n / 2; k += 8) {
+        float* lo = v + 2 * k;
+        float* hiBlock = v + 2 * (n - k - 8);
+        const __m256 lr = _mm256_loadu_ps(lo), li = _mm256_loadu_ps(lo + 8);
+        const __m256 ar = _mm256_loadu_ps(hiBlock), ai = _mm256_loadu_ps(hiBlock + 8);
+        // Lane j: point n - k - j.
+        const __m256 hr = _mm256_permutevar8x32_ps(_mm256_blend_ps(ar, carryR, 1), mirror);
+        const __m256 hi = _mm256_permutevar8x32_ps(_mm256_blend_ps(ai, carryI, 1), mirror);
+        carryR = ar;
+        carryI = ai;
+        const __m256 sumR = _mm256_add_ps(lr, hr), difI = _mm256_sub_ps(li, hi);
+        const __m256 sumI = _mm256_add_ps(li, hi), difR = _mm256_sub_ps(lr, hr);
+        const SplitLanes a = forwardSplitFour(
+            _mm256_castps256_ps128(sumR), _mm256_castps256_ps128(difI), _mm256_castps256_ps128(sumI),
+            _mm256_castps256_ps128(difR), wr + k, wi + k);
+        const SplitLanes b = forwardSplitFour(
+            _mm256_extractf128_ps(sumR, 1), _mm256_extractf128_ps(difI, 1),
+            _mm256_extractf128_ps(sumI, 1), _mm256_extractf128_ps(difR, 1), wr + k + 4, wi + k + 4);
+        __m256 loR = _mm256_set_m128(b.loR, a.loR), loI = _mm256_set_m128(b.loI, a.loI);
+        // Lane i: point n - k - 7 + i.
+        const __m256 hiR = _mm256_permutevar8x32_ps(_mm256_set_m128(b.hiR, a.hiR), reverse);
+        const __m256 hiI = _mm256_permutevar8x32_ps(_mm256_set_m128(b.hiI, a.hiI), reverse);
+        __m256 p0, p1;
+        if (k == 0) {
+            const float h1r = _mm256_cvtss_f32(lr), h1i = _mm256_cvtss_f32(li);
+            loR = _mm256_blend_ps(loR, _mm256_set1_ps(h1r + h1i), 1);  // DC
+            loI = _mm256_blend_ps(loI, _mm256_set1_ps(h1r - h1i), 1);  // Nyquist
+            fromBlock(hiR, hiI, p0, p1);
+            // Points n - 7 .. n - 1: the last lane stands for the missing point n.
+            _mm256_storeu_ps(v + 2 * (n - 7), p0);
+            _mm_storeu_ps(v + 2 * (n - 3), _mm256_castps256_ps128(p1));
+            _mm_storel_pi(reinterpret_cast<__m64*>(v + 2 * (n - 1)), _mm256_extractf128_ps(p1, 1));
+        } else {
+            fromBlock(hiR, hiI, p0, p1);
+            _mm256_storeu_ps(v + 2 * (n - k - 7), p0);
+            _mm256_storeu_ps(v + 2 * (n - k - 3), p1);
+        }
+        fromBlock(loR, loI, p0, p1);
+        _mm256_storeu_ps(lo, p0);
+        _mm256_storeu_ps(lo + 8, p1);
+    }
+    // Point n / 2, lane 0 of the last block read.
+    v[n] = _mm256_cvtss_f32(carryR);
+    v[n + 1] = _mm256_cvtss_f32(carryI);
 }
 
 bool portableOnly = false;
@@ -391,12 +482,28 @@ void complexTransform(float* values, std::size_t n, const ComplexFftTables& tabl
 {
 #ifdef SIGNALMATH_HAVE_AVX2_PATH
     if (n >= 64 && useAvx2()) {
-        transformAvx2(values, n, tables, sign < 0 ? 1 : 0);
+        transformAvx2(values, n, tables, sign < 0 ? 1 : 0, false);
         return;
     }
 #endif
     bitReverse(values, tables);
     butterflyStages(values, n, tables, sign);
+}
+
+bool realForwardFused(float* values, std::size_t n, const ComplexFftTables& complexTables,
+                      const RealFftTables& realTables)
+{
+#ifdef SIGNALMATH_HAVE_AVX2_PATH
+    if (n >= 64 && useAvx2()) {
+        transformAvx2(values, n, complexTables, 0, true);
+        forwardSplitFromBlocksAvx2(values, n, realTables.forwardWr.data(),
+                                   realTables.forwardWi.data());
+        return true;
+    }
+#else
+    (void)values, (void)n, (void)complexTables, (void)realTables;
+#endif
+    return false;
 }
 
 void butterflyStages(float* values, std::size_t n, const ComplexFftTables& tables, int sign)

@@ -28,6 +28,12 @@ void butterflyStages(float* values, std::size_t n, const ComplexFftTables& table
 // k = 1 .. n/2 - 1. twiddles: the factors for the direction.
 void realSplitMerge(float* values, std::size_t n, double c2, const double* twiddles);
 
+// RealFft forward for n >= 64 where the vectorised forms run: the complex transform and the
+// split step with the DC and Nyquist terms in one, handing the blocks from one to the other
+// in place of interleaved points. Returns false, touching nothing, where it does not apply.
+bool realForwardFused(float* values, std::size_t n, const ComplexFftTables& complexTables,
+                      const RealFftTables& realTables);
+
 // For tests: true makes every later call use the portable forms even where the vectorised ones
 // could run, so that both can be checked on one machine. Not for use while transforms run on
 // other threads.

@@ -104,6 +104,12 @@ RealFftTables buildRealTables(std::uint32_t n)
         wi = wi * wpr + oldWr * wpi + wi;
     }
     RealFftTables t;
+    t.forwardWr.push_back(0.0);
+    t.forwardWi.push_back(0.0);
+    for (std::size_t p = 0; p < plus.size(); p += 2) {
+        t.forwardWr.push_back(plus[p]);
+        t.forwardWi.push_back(plus[p + 1]);
+    }
     storeBothSigns(t.twiddles, std::move(plus));
     return t;
 }

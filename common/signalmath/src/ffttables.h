@@ -36,6 +36,10 @@ struct RealFftTables {
     // Interleaved (wr, wi) for k = 1 .. n/2 - 1 at index 2 (k - 1), for sign +1 ([0]) and
     // -1 ([1]).
     std::vector<double> twiddles[2];
+    // The factors for +1 once more, real and imaginary parts apart: k at index k, for
+    // k = 0 .. n/2 - 1 (k = 0 unused, 0).
+    std::vector<double> forwardWr;
+    std::vector<double> forwardWi;
 };
 
 // Throws std::invalid_argument unless n is a power of two from 1 to 2^30 and sign is +1 or -1

@@ -17,6 +17,8 @@ void RealFft(float* values, int n, int sign)
     const auto un = static_cast<std::size_t>(n);
     const detail::RealFftTables& tables = detail::realFftTables(n);
     if (sign > 0) {
+        if (detail::realForwardFused(values, un, detail::complexFftTables(n), tables))
+            return;
         ComplexFft(values, n, 1);
         detail::realSplitMerge(values, un, -0.5, tables.twiddles[0].data());
         const float h1r = values[0];
