@@ -64,10 +64,9 @@ CLamelloView::~CLamelloView() {
 
 CLamelloDoc* CLamelloView::doc() const { return static_cast<CLamelloDoc*>(document()); }
 
-void CLamelloView::startTimer() {
-  timerInterval_ = 1000 / framesPerSecond_;
-  setTimer(kFrameTimer, timerInterval_);
-}
+void CLamelloView::startTimer() { setTimer(kFrameTimer, 1000 / framesPerSecond_); }
+
+int CLamelloView::timerInterval() const { return timerRunning(kFrameTimer) ? timerPeriod(kFrameTimer) : 0; }
 
 void CLamelloView::OnStart() {
   if (running_ || !doc()) return;
@@ -94,7 +93,6 @@ void CLamelloView::OnPause() {
     paused_ = false;
   } else {
     killTimer(kFrameTimer);
-    timerInterval_ = 0;
     paused_ = true;
   }
 }
@@ -102,7 +100,6 @@ void CLamelloView::OnPause() {
 void CLamelloView::OnStop() {
   if (!running_) return;
   killTimer(kFrameTimer);
-  timerInterval_ = 0;
   running_ = false;
   paused_ = false;
 }

@@ -50,7 +50,7 @@ class CLamelloView : public platform::View {
   int framesPerSecond() const { return framesPerSecond_; }
   int slowdown() const { return slowdown_; }
   int samplesPerFrame() const { return simulation_->samplesPerFrame(); }
-  int timerInterval() const { return timerInterval_; }  // 0 while the timer is off
+  int timerInterval() const;  // the frame timer's milliseconds; 0 while it is off
   int missedTicks() const { return missedTicks_; }
   const QString& title() const { return title_; }
   Simulation& simulation() { return *simulation_; }
@@ -77,7 +77,6 @@ class CLamelloView : public platform::View {
   bool paused_ = false;
   bool painted_ = true;
   int missedTicks_ = 0;
-  int timerInterval_ = 0;
   QString title_;
   DisplayHistory history_;
   std::atomic<SignalSource*> source_{nullptr};  // what the worker draws from

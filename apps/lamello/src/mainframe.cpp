@@ -1,7 +1,5 @@
 #include "mainframe.h"
 
-#include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 
 #include <cstdio>
@@ -13,9 +11,6 @@
 namespace lamello {
 
 namespace {
-const platform::CommandId kSignalMenu[] = {kCmdSinewave,  kCmdTwoSinewaves, kCmdWhiteNoise, kCmdPulse,
-                                           kCmdPulseTrain, kCmdVowelI,       kCmdVowelA,     kCmdSquareWave,
-                                           kCmdSawtooth,  kCmdSawtoothNoH1};
 const char* const kComboTexts[] = {"Pulse",         "Pulse Train", "Sinewave",  "Square Wave", "Two Sinewaves",
                                    "White Noise",   "[i] Vowel",   "[a] Vowel", "Sawtooth",    "Sawtooth (no H1)"};
 
@@ -59,34 +54,21 @@ void CMainFrame::OnSignalSelected() {
   }
 }
 
-void CMainFrame::buildSignalTypeMenu() {
-  // The signal commands sit in a sub-menu at the top of the Input menu.
-  const QList<QAction*> bar = menuBar()->actions();
-  if (bar.isEmpty() || !bar.front()->menu()) return;
-  QMenu* input = bar.front()->menu();
-  auto* signalMenu = new QMenu(QStringLiteral("&Signal Type"), input);
-  for (platform::CommandId id : kSignalMenu) {
-    if (QAction* action = commandAction(id)) {
-      input->removeAction(action);
-      signalMenu->addAction(action);
-    }
-  }
-  input->insertMenu(input->actions().isEmpty() ? nullptr : input->actions().front(), signalMenu);
-}
-
 bool CMainFrame::onCreate() {
   using namespace platform;
+  // The signal commands sit in a sub-menu at the top of the Input menu.
+  const QString signalType = QStringLiteral("&Signal Type");
   setMenu({
-      {"&Input", kCmdSinewave, "&Sinewave"},
-      {"&Input", kCmdTwoSinewaves, "Two Sinewaves"},
-      {"&Input", kCmdWhiteNoise, "White Noise"},
-      {"&Input", kCmdPulse, "Pulse"},
-      {"&Input", kCmdPulseTrain, "Pulse Train"},
-      {"&Input", kCmdVowelI, "[i] Vowel"},
-      {"&Input", kCmdVowelA, "[a] Vowel"},
-      {"&Input", kCmdSquareWave, "Square Wave"},
-      {"&Input", kCmdSawtooth, "Sawtooth"},
-      {"&Input", kCmdSawtoothNoH1, "Sawtooth (no H1)"},
+      {"&Input", kCmdSinewave, "&Sinewave", signalType},
+      {"&Input", kCmdTwoSinewaves, "Two Sinewaves", signalType},
+      {"&Input", kCmdWhiteNoise, "White Noise", signalType},
+      {"&Input", kCmdPulse, "Pulse", signalType},
+      {"&Input", kCmdPulseTrain, "Pulse Train", signalType},
+      {"&Input", kCmdVowelI, "[i] Vowel", signalType},
+      {"&Input", kCmdVowelA, "[a] Vowel", signalType},
+      {"&Input", kCmdSquareWave, "Square Wave", signalType},
+      {"&Input", kCmdSawtooth, "Sawtooth", signalType},
+      {"&Input", kCmdSawtoothNoH1, "Sawtooth (no H1)", signalType},
       {"&Input", cmd::FileOpen, "&Open...\tCtrl+O"},
       {"&Input", 0, {}},
       {"&Input", cmd::FilePrint, "&Print...\tCtrl+P"},
@@ -114,7 +96,6 @@ bool CMainFrame::onCreate() {
       {"&Help", kCmdContents, "Contents"},
       {"&Help", cmd::AppAbout, "&About Lamello..."},
   });
-  buildSignalTypeMenu();
   setCommandPrompts({
       {kCmdSinewave, "Sinewave\nSinewave"},
       {kCmdTwoSinewaves, "Two Sinewaves\nTwo Sinewaves"},

@@ -28,7 +28,6 @@ class CMainFrame : public platform::MainFrame {
 
  private:
   CLamelloDoc* activeDoc() const;
-  void buildSignalTypeMenu();
 
   CToolBarWithCombo toolBar_;
 };

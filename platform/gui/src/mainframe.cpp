@@ -158,10 +158,20 @@ void MainFrame::setMenu(const std::vector<MenuItem>& items)
             });
             continue;
         }
-        QMenu*& menu = popups[item.popup];
-        if (!menu) {
-            menu = bar->addMenu(item.popup);
-            connect(menu, &QMenu::aboutToShow, this, [this, m = menu] { updateMenu(m); });
+        QMenu*& popup = popups[item.popup];
+        if (!popup) {
+            popup = bar->addMenu(item.popup);
+            connect(popup, &QMenu::aboutToShow, this, [this, m = popup] { updateMenu(m); });
+        }
+        QMenu* menu = popup;
+        if (!item.subMenu.isEmpty()) {
+            // Keyed by both titles: sub-menus of the same title in two pop-ups stay apart.
+            QMenu*& sub = popups[item.popup + QLatin1Char('\n') + item.subMenu];
+            if (!sub) {
+                sub = popup->addMenu(item.subMenu);
+                connect(sub, &QMenu::aboutToShow, this, [this, m = sub] { updateMenu(m); });
+            }
+            menu = sub;
         }
         if (item.id == 0) {
             menu->addSeparator();

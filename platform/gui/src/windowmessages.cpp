@@ -35,8 +35,10 @@ void WindowTimers::setTimer(int id, int milliseconds)
 {
     killTimer(id);
     const int qtId = startTimer(milliseconds < 0 ? 0 : milliseconds, Qt::PreciseTimer);
-    if (qtId != 0)
+    if (qtId != 0) {
         qtTimerById_[id] = qtId;
+        periodById_[id] = milliseconds < 0 ? 0 : milliseconds;
+    }
 }
 
 void WindowTimers::killTimer(int id)
@@ -46,11 +48,18 @@ void WindowTimers::killTimer(int id)
         return;
     QObject::killTimer(it->second);
     qtTimerById_.erase(it);
+    periodById_.erase(id);
 }
 
 bool WindowTimers::isActive(int id) const
 {
     return qtTimerById_.count(id) != 0;
+}
+
+int WindowTimers::period(int id) const
+{
+    const auto it = periodById_.find(id);
+    return it == periodById_.end() ? -1 : it->second;
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event)

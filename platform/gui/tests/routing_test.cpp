@@ -392,4 +392,52 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceleratorCase{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
                       AcceleratorCase{"Ctrl++", Qt::Key_Plus, Qt::ControlModifier}));
 
+TEST(Shell, SubMenusStandWhereTheirFirstItemIsAndRouteAndUpdateTheirItems)
+{
+    ScopedConfigHome home;
+    TestApp app(1);
+    constexpr CommandId kSine = 32800, kNoise = 32801, kPulse = 32802;
+    app.doc()->handle(kSine, &app.log, "sine");
+    app.doc()->handle(kNoise, &app.log, "noise");
+    bool sineChecked = true;
+    app.doc()->update(kSine, [&](CommandUpdate& u) { u.setCheck(sineChecked); });
+    const QString input = QStringLiteral("&Input"), type = QStringLiteral("&Signal Type");
+    app.frame()->setMenu({{input, kSine, QStringLiteral("&Sinewave"), type},
+                          {input, cmd::FileOpen, QStringLiteral("&Open...")},
+                          {input, kNoise, QStringLiteral("White Noise"), type},
+                          {input, 0, {}, type},
+                          {input, kPulse, QStringLiteral("Pulse"), type},
+                          {QStringLiteral("&View"), kPulse + 1, QStringLiteral("Other"), type}});
+    const QList<QAction*> bar = app.frame()->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    QMenu* inputMenu = bar[0]->menu();
+    ASSERT_NE(inputMenu, nullptr);
+    ASSERT_EQ(inputMenu->actions().size(), 2);
+    QMenu* typeMenu = inputMenu->actions()[0]->menu();
+    ASSERT_NE(typeMenu, nullptr);
+    EXPECT_EQ(typeMenu->title(), type);
+    EXPECT_EQ(inputMenu->actions()[1]->text(), QStringLiteral("&Open..."));
+    QStringList texts;
+    for (QAction* a : typeMenu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Sinewave"), QStringLiteral("White Noise"), QStringLiteral("-"),
+                                  QStringLiteral("Pulse")}));
+    QMenu* viewMenu = bar[1]->menu();
+    ASSERT_NE(viewMenu, nullptr);
+    ASSERT_EQ(viewMenu->actions().size(), 1);
+    ASSERT_NE(viewMenu->actions()[0]->menu(), nullptr) << "a sub-menu of the same title in another pop-up";
+    EXPECT_NE(viewMenu->actions()[0]->menu(), typeMenu);
+
+    // The sub-menu's items are commands like any other: found, updated when it opens, routed.
+    EXPECT_EQ(app.frame()->commandAction(kNoise), typeMenu->actions()[1]);
+    emit typeMenu->aboutToShow();
+    EXPECT_TRUE(app.frame()->commandAction(kSine)->isChecked());
+    EXPECT_FALSE(app.frame()->commandAction(kPulse)->isEnabled()) << "no handler";
+    sineChecked = false;
+    emit typeMenu->aboutToShow();
+    EXPECT_FALSE(app.frame()->commandAction(kSine)->isChecked());
+    typeMenu->actions()[1]->trigger();
+    EXPECT_EQ(app.log, (Log{"noise"}));
+}
+
 }  // namespace

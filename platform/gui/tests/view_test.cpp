@@ -183,4 +183,24 @@ TEST(View, TimerTicksByIdUntilKilled)
     EXPECT_EQ(view.ticks, 3) << "no ticks after killTimer";
 }
 
+TEST(View, TellsWhetherEachTimerRunsAndItsPeriod)
+{
+    MessageView view;
+    EXPECT_FALSE(view.timerRunning(7));
+    EXPECT_EQ(view.timerPeriod(7), -1);
+    view.setTimer(7, 40);
+    view.setTimer(8, 0);
+    EXPECT_TRUE(view.timerRunning(7));
+    EXPECT_EQ(view.timerPeriod(7), 40);
+    EXPECT_EQ(view.timerPeriod(8), 0) << "a zero period runs at every pass of the event loop";
+    view.setTimer(7, 100);  // setting it again changes its period
+    EXPECT_EQ(view.timerPeriod(7), 100);
+    view.killTimer(8);
+    EXPECT_FALSE(view.timerRunning(8));
+    EXPECT_EQ(view.timerPeriod(8), -1);
+    EXPECT_EQ(view.timerPeriod(7), 100) << "the other timer is untouched";
+    view.killTimer(7);
+    EXPECT_FALSE(view.timerRunning(7));
+}
+
 }  // namespace

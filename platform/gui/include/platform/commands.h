@@ -113,12 +113,15 @@ private:
 // id 0 is a separator. `text` holds the mnemonic and the accelerator shown after a tab
 // ("&Print...\tCtrl+P"); the accelerator itself comes from the accelerator table.
 // The item with id cmd::FileMruFirst stands for the recent-file list ("Recent File").
+// A non-empty `subMenu` puts the item (or separator) into the sub-menu of that title inside
+// `popup`; the sub-menu stands where its first item comes in the table.
 struct MenuItem {
-    MenuItem(QString popup = {}, CommandId id = 0, QString text = {})
-        : popup(std::move(popup)), id(id), text(std::move(text)) {}
+    MenuItem(QString popup = {}, CommandId id = 0, QString text = {}, QString subMenu = {})
+        : popup(std::move(popup)), id(id), text(std::move(text)), subMenu(std::move(subMenu)) {}
     QString popup;
     CommandId id = 0;
     QString text;
+    QString subMenu;
 };
 
 // The string-table entry of a command: "prompt\ntooltip" (status-bar prompt while the item is

@@ -81,6 +81,9 @@ public:
     // --- timers and posted messages (see windowmessages.h)
     void setTimer(int id, int milliseconds) { timers_.setTimer(id, milliseconds); }
     void killTimer(int id) { timers_.killTimer(id); }
+    bool timerRunning(int id) const { return timers_.isActive(id); }
+    // The milliseconds timer `id` was set to; -1 when it is not running.
+    int timerPeriod(int id) const { return timers_.period(id); }
 
     // Makes this view the frame's active view.
     void activate();

@@ -45,6 +45,8 @@ public:
     void setTimer(int id, int milliseconds);
     void killTimer(int id);
     bool isActive(int id) const;
+    // The milliseconds a running timer was set to; -1 when it is not running.
+    int period(int id) const;
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -52,6 +54,7 @@ protected:
 private:
     std::function<void(int)> tick_;
     std::map<int, int> qtTimerById_;
+    std::map<int, int> periodById_;
 };
 
 }  // namespace platform
