@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "document.h"
 #include "helppaths.h"
 #include "ids.h"
@@ -83,7 +83,7 @@ void CTarvixApp::OnAppAbout()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
     layout->addWidget(buttons);
-    RunModal(about);
+    platform::runModal(about);
 }
 
 }  // namespace tarvix

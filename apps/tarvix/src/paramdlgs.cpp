@@ -7,7 +7,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "platform/fieldexchange.h"
 #include "updown.h"
 
@@ -69,7 +69,7 @@ void CNumberDlg::InitDialog()
 int CNumberDlg::DoModal()
 {
     InitDialog();
-    return RunModal(*this);
+    return platform::runModal(*this);
 }
 
 void CNumberDlg::done(int result)

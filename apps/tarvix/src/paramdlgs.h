@@ -3,7 +3,7 @@
 // up-down control, whose values are checked on OK with the framework's messages.
 //
 // Lifecycle: the caller builds a dialog, sets its values, calls DoModal() (which fills the boxes,
-// sets the up-down ranges and runs the dialog through RunModal) and reads the values after OK.
+// sets the up-down ranges and runs the dialog through platform::runModal) and reads the values after OK.
 // On a failed check the message is shown, the offending box is selected and the dialog stays
 // open; Cancel leaves the values as the caller set them. User-interface thread only.
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "platform/fieldexchange.h"
 
 namespace tarvix {
@@ -31,7 +31,7 @@ int CPrintDlg::DoModal()
     titleEdit->setText(title_);
     titleEdit->setMaxLength(kMaxTitle);
     titleEdit->setFocus();
-    return RunModal(*this);
+    return platform::runModal(*this);
 }
 
 void CPrintDlg::done(int result)

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "platform/fieldexchange.h"
 
 namespace tarvix {
@@ -59,7 +59,7 @@ int CUserDesignDlg::DoModal()
     for (int k = 0; k < 4; ++k) xEdits[k]->setText(QString::asprintf("%g", xCoef[k]));
     for (int k = 0; k < 3; ++k) yEdits[k]->setText(QString::asprintf("%g", yCoef[k]));
     xEdits[0]->setFocus();
-    return RunModal(*this);
+    return platform::runModal(*this);
 }
 
 void CUserDesignDlg::done(int result)

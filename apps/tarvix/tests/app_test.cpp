@@ -1,10 +1,11 @@
 #include <QDir>
-#include <QProcess>
+#include <QImage>
 #include <QUrl>
 
 #include <filesystem>
 
 #include "platform/desktop.h"
+#include "testsupport/headlessrun.h"
 #include "tarvixrun.h"
 #include "helppaths.h"
 #include "wavfixture.h"
@@ -73,25 +74,17 @@ TEST(TarvixHelpPaths, OnlyTheLastDotOfTheNameCounts)
 
 TEST(TarvixProgram, HeadlessRunDrawsTheWorkbench)
 {
-    const std::string png = TempPath("tarvix.png");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("SUITE_SNAPSHOT", QString::fromStdString(png));
-    env.insert("SUITE_SNAPSHOT_AFTER_MS", "300");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(TARVIX_EXE, {});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QImage image(QString::fromStdString(png));
+    const testsupport::HeadlessRun run = testsupport::runHeadless(TARVIX_EXE, TempPath("tarvix.png"));
+    EXPECT_EQ(run.exitStatus, 0);
+    QImage image(QString::fromStdString(run.png));
     ASSERT_FALSE(image.isNull());
-    for (const char* page : {".htm", "tut.htm"})
-        EXPECT_TRUE(std::filesystem::exists(std::string(TARVIX_EXE) + page)) << page;
     int ink = 0;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2)
             if ((image.pixel(x, y) & 0xffffff) != 0xffffff) ++ink;
     EXPECT_GT(ink, 200);
+    for (const char* page : {".htm", "tut.htm"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(TARVIX_EXE) + page)) << page;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialogrunner.h"
+#include "modalanswer.h"
 #include "paramdlgs.h"
 #include "platform/messagebox.h"
 #include "printdlg.h"

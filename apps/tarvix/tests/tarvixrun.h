@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app.h"
-#include "dialogrunner.h"
+#include "modalanswer.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
