@@ -4,5 +4,7 @@
 #include "testsupport/programtests.h"
 
 int main(int argc, char** argv) {
-  return testsupport::runProgramTests(argc, argv, "lamello", {.printToPdf = true});
+  testsupport::ProgramTestOptions options;
+  options.printToPdf = true;
+  return testsupport::runProgramTests(argc, argv, "lamello", options);
 }

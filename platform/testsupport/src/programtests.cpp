@@ -1,5 +1,7 @@
 #include "testsupport/programtests.h"
 
+#include "platform/application.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ namespace testsupport {
 int runProgramTests(int argc, char** argv, const std::string& program, ProgramTestOptions options)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SUITE_SOUND", "file", 1);
+    setenv("SUITE_SOUND", options.sound.c_str(), 1);
     setenv("SUITE_SOUND_CLOCK", "manual", 1);
     unsetenv("SUITE_SNAPSHOT");
     unsetenv("SUITE_SOUND_OUT");
@@ -32,6 +34,8 @@ int runProgramTests(int argc, char** argv, const std::string& program, ProgramTe
     for (char c : program)
         named += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
     setenv((named + "_TEST_DIR").c_str(), folder.c_str(), 1);
+    if (options.orvBaseInside)
+        setenv("ORVBASE", folder.c_str(), 1);
     if (options.printToPdf)
         setenv("SUITE_PRINT_PDF", (folder + "/print.pdf").c_str(), 0);
     else
@@ -40,6 +44,9 @@ int runProgramTests(int argc, char** argv, const std::string& program, ProgramTe
     int status = 0;
     {
         QApplication app(argc, argv);
+        platform::fixNumericLocale();
+        if (options.afterStart)
+            options.afterStart();
         testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }

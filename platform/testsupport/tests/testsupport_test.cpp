@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -42,7 +43,9 @@ TEST(ProgramTestMain, SetsAPrivateFolderTheFileDeviceOnTheManualClockAndNoSnapsh
     EXPECT_TRUE(env("QT_QPA_PLATFORM").has_value());
     for (const char* gone : {"SUITE_SNAPSHOT", "SUITE_SOUND_OUT", "SUITE_PRINT_PDF"})
         EXPECT_FALSE(env(gone).has_value()) << gone;
+    EXPECT_FALSE(env("ORVBASE").has_value() && *env("ORVBASE") == dir) << "the ORV base only when asked";
     EXPECT_NE(QCoreApplication::instance(), nullptr);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
 }
 
 TEST(EnvGuard, RestoresEveryVariableToItsValueBeforeTheFirstChange)

@@ -6,10 +6,12 @@
 // sound device on the manual clock (SUITE_SOUND=file, SUITE_SOUND_CLOCK=manual), no snapshot, no
 // sound output file and no print file (SUITE_SNAPSHOT, SUITE_SOUND_OUT, SUITE_PRINT_PDF unset), and
 // a fresh folder /tmp/<program>-tests-XXXXXX as XDG_CONFIG_HOME (a private profile), TMPDIR,
-// SUITE_TEST_DIR and <PROGRAM>_TEST_DIR. Then it builds the one QApplication, runs every test
-// and removes the folder (kept when SUITE_TEST_KEEP is set, to look at). Returns the tests' status,
+// SUITE_TEST_DIR and <PROGRAM>_TEST_DIR. Then it builds the one QApplication, fixes the numeric
+// locale to "C" as a program's run() does, calls the options' afterStart, runs every test and
+// removes the folder (kept when SUITE_TEST_KEEP is set, to look at). Returns the tests' status,
 // 2 when the folder cannot be made.
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -17,6 +19,12 @@ namespace testsupport {
 struct ProgramTestOptions {
     // Every print goes to <folder>/print.pdf (SUITE_PRINT_PDF; a value already set is kept).
     bool printToPdf = false;
+    // The folder is the ORV base directory too (ORVBASE).
+    bool orvBaseInside = false;
+    // The sound device (SUITE_SOUND): "file" or "none".
+    std::string sound = "file";
+    // The program's own set-up once the QApplication exists (its configuration, say).
+    std::function<void()> afterStart;
 };
 
 int runProgramTests(int argc, char** argv, const std::string& program, ProgramTestOptions options = {});
