@@ -74,6 +74,8 @@ std::vector<unsigned char> Pcm16(const std::vector<std::int16_t>& samples)
 
 std::string TempPath(const std::string& name)
 {
+    // The window tests' main provides a folder of the run (kept on request, to look at).
+    if (const char* runFolder = std::getenv("SUITE_TEST_DIR")) return (std::filesystem::path(runFolder) / name).string();
     static TempFolder folder;
     return (folder.path / name).string();
 }

@@ -24,7 +24,8 @@ std::vector<unsigned char> WavBytes(const WavSpec& spec, const std::vector<unsig
 // 16-bit little-endian bytes of the samples.
 std::vector<unsigned char> Pcm16(const std::vector<std::int16_t>& samples);
 
-// A fresh file path in a temporary folder that is removed when the test program ends.
+// A file path in a temporary folder that is removed when the test program ends (the window
+// tests' run folder when there is one).
 std::string TempPath(const std::string& name);
 void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> ReadFile(const std::string& path);
