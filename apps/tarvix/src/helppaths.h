@@ -1,5 +1,6 @@
 #pragma once
 // Where the help and tutorial pages of the program are: beside the executable, named after it.
+// A pure function of the program path; the application fills its two paths at start-up.
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <functional>
@@ -134,6 +136,18 @@ TEST_F(TarvixDialogs, ArrowsStepWithinTheirRange)
         dlg->DoModal();
         EXPECT_EQ(dlg->Edit(c.edit)->text(), c.result);
     }
+    // The arrow keys in the edit box step as the arrows do.
+    CSineDlg sine;
+    sine.SetFrequency(1000);
+    SetModalRunner([&](QDialog&) {
+        for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(sine.Edit(1000), &press);
+        }
+        return int(QDialog::Rejected);
+    });
+    sine.DoModal();
+    EXPECT_EQ(sine.Edit(1000)->text(), "1002");
 }
 
 TEST_F(TarvixDialogs, UserDesignTakesAnyNumber)
