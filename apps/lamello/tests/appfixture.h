@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 
 #include <memory>
-#include <optional>
 #include <ostream>
 
 #include "app.h"
@@ -19,8 +18,8 @@
 #include "lamelloview.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
-#include "platform/modaldialog.h"
 #include "testsupport/events.h"
+#include "testsupport/modalanswers.h"
 #include "wavfixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -32,15 +31,13 @@ using testsupport::pump;
 class LamelloRun : public ::testing::Test {
  protected:
   void TearDown() override {
-    dialogs.reset();
+    testsupport::answerModalDialogs(nullptr);
     app.reset();
     pump();
   }
 
-  // Answers the modal dialogs from now on with `handler` (null: they run for real again).
-  void setModalRunner(platform::ModalDialogHook::Handler handler) {
-    dialogs.reset();
-    if (handler) dialogs.emplace(std::move(handler));
+  static void setModalRunner(platform::ModalDialogHook::Handler handler) {
+    testsupport::answerModalDialogs(std::move(handler));
   }
 
   // Starts lamello with a command line; false when start-up fails.
@@ -85,7 +82,6 @@ class LamelloRun : public ::testing::Test {
   CLamelloDoc* doc() const { return app->doc(); }
   CLamelloView* view() const { return app->view(); }
 
-  std::optional<platform::ModalDialogHook> dialogs;
   std::unique_ptr<CLamelloApp> app;
 };
 

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,11 +22,11 @@
 #include "ids.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
-#include "platform/modaldialog.h"
 #include "platform/soundbackend.h"
 #include "spectrogramwnd.h"
 #include "testsupport/envguard.h"
 #include "testsupport/events.h"
+#include "testsupport/modalanswers.h"
 #include "testsupport/wavfixtures.h"
 
 namespace strivo {
@@ -44,14 +43,12 @@ class StrivoRun : public ::testing::Test {
  protected:
   void SetUp() override { env.set("SUITE_SOUND", "file"); }
   void TearDown() override {
-    dialogs.reset();
+    testsupport::answerModalDialogs(nullptr);
     app.reset();
     pump();
   }
-  // Answers the modal dialogs from now on with `handler`, in place of any earlier one.
-  void setModalRunner(platform::ModalDialogHook::Handler handler) {
-    dialogs.reset();
-    dialogs.emplace(std::move(handler));
+  static void setModalRunner(platform::ModalDialogHook::Handler handler) {
+    testsupport::answerModalDialogs(std::move(handler));
   }
   void start() {
     app = std::make_unique<CStrivoApp>();
@@ -103,7 +100,6 @@ class StrivoRun : public ::testing::Test {
 
   // Undone after each test: the sound device and its input file.
   testsupport::EnvGuard env;
-  std::optional<platform::ModalDialogHook> dialogs;
   std::unique_ptr<CStrivoApp> app;
 };
 

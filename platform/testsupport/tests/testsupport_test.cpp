@@ -3,12 +3,14 @@
 #include "testsupport/envguard.h"
 #include "testsupport/events.h"
 #include "testsupport/headlessrun.h"
+#include "testsupport/modalanswers.h"
 #include "testsupport/programtests.h"
 #include "testsupport/wavfixtures.h"
 
 #include "wavgen/wavfile.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 #include <QTimer>
 
@@ -134,6 +136,27 @@ TEST(HeadlessRun, ExitStatusArgumentsAndAProgramThatDoesNotStart)
     const HeadlessRun missing = runHeadless(testPath("no-such-program"), testPath("x.png"));
     EXPECT_EQ(missing.exitStatus, -1);
     EXPECT_EQ(missing.output, "");
+}
+
+TEST(ModalAnswers, TheLatestAnswerStaysUntilReplacedAndNullLetsDialogsRun)
+{
+    QDialog dialog;
+    std::string log;
+    answerModalDialogs([&](QDialog&) {
+        log += "first ";
+        return static_cast<int>(QDialog::Accepted);
+    });
+    EXPECT_EQ(platform::runModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(platform::runModal(dialog), QDialog::Accepted);
+    answerModalDialogs([&](QDialog&) {
+        log += "second ";
+        return static_cast<int>(QDialog::Rejected);
+    });
+    EXPECT_EQ(platform::runModal(dialog), QDialog::Rejected);
+    answerModalDialogs(nullptr);
+    QTimer::singleShot(0, &dialog, [&] { dialog.accept(); });
+    EXPECT_EQ(platform::runModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(log, "first first second ");
 }
 
 #ifdef GUI_DEMO_PATH
