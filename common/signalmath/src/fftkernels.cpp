@@ -75,7 +75,7 @@ void splitMergeScalar(float* v, std::size_t n, double c2, const double* tw)
 // then the eight imaginary parts, block q at values 16 q .. 16 q + 15 (the floats of the eight
 // interleaved points it stands for). A butterfly stage of span 8 or more then needs no
 // shuffling, and four butterflies share each double vector. The last stage writes the points
-// interleaved again.
+// interleaved again, unless RealFft's forward split step takes the blocks as they are.
 
 // A block's real and imaginary parts as interleaved points 0-3 and 4-7.
 SIGNALMATH_AVX2 inline void fromBlock(__m256 re, __m256 im, __m256& p0123, __m256& p4567)
