@@ -1,6 +1,7 @@
 #include "closedquotient.h"
 
 #include "fxscale.h"
+#include "rounding.h"
 #include "perturbation.h"
 
 #include <algorithm>
@@ -56,14 +57,14 @@ void CalcCQ(Recording& r) {
     for (std::size_t k = 0; k < n; ++k) {
         const std::int64_t p = T[k];
         auto closedEnd = [&](std::int64_t span) {
-            return static_cast<std::int64_t>(ClosedEnd(r, b * dt, (b + span) * dt) / dt + 0.5);
+            return saturatingCast<std::int64_t>(ClosedEnd(r, b * dt, (b + span) * dt) / dt + 0.5);
         };
         std::int64_t e = b;
         if (p < L)
             e = closedEnd(p);
         else if (k >= 1 && T[k - 1] < L)
             e = closedEnd(T[k - 1]);  // a pause takes the window of the period before it
-        r.m_closed[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(e - b, 0, std::max<std::int64_t>(p, 0)));
+        r.m_closed[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(e, b, b + std::max<std::int64_t>(p, 0)) - b);
         b += p;
     }
 

@@ -1,6 +1,7 @@
 #include "perturbation.h"
 
 #include "fxscale.h"
+#include "rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ void perturbationHistogram(Recording& r, Histogram& hist, double& maxbin, double
 
 }  // namespace
 
-int pauseLimit(double dt) { return static_cast<int>(0.025 / dt); }
+int pauseLimit(double dt) { return saturatingCast<int>(0.025 / dt); }
 
 void CalcJitter(Recording& r) {
     const auto& T = *r.m_tx;

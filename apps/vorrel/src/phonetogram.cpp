@@ -1,6 +1,7 @@
 #include "phonetogram.h"
 
 #include "fxscale.h"
+#include "rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,10 @@ void fillTable(Recording& r) {
     const double spdur = r.m_sphdr.frameduration;
     const auto count = static_cast<std::int64_t>(sp.size());
     // The TX track starts at its own offset within the SP item.
-    auto s = static_cast<std::int64_t>(std::trunc((r.m_txhdr.offset - r.m_sphdr.offset) / spdur + 0.5));
+    auto s = saturatingCast<std::int64_t>(std::trunc((r.m_txhdr.offset - r.m_sphdr.offset) / spdur + 0.5));
     for (std::int32_t period : T) {
         const double per = period * dt;
-        const auto e = static_cast<std::int64_t>(std::trunc(static_cast<double>(s) + per / spdur + 0.5));
+        const auto e = saturatingCast<std::int64_t>(std::trunc(static_cast<double>(s) + per / spdur + 0.5));
         const int i = FxBin(1 / per, r.m_nbins);
         if (validBin(i, r.m_nbins) && s >= 0 && s < count && e < count && s < e) {
             double energy = 0;

@@ -1,6 +1,7 @@
 #include "saving.h"
 
 #include "history.h"
+#include "rounding.h"
 #include "orvlib/orv.h"
 #include "perturbation.h"
 
@@ -67,7 +68,7 @@ void put32(unsigned char* p, std::uint32_t v) {
     put16(p + 2, v >> 16);
 }
 
-int rateOf(double frameduration) { return static_cast<int>(1 / frameduration + 0.5); }
+int rateOf(double frameduration) { return saturatingCast<int>(1 / frameduration + 0.5); }
 
 }  // namespace
 

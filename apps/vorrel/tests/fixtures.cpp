@@ -113,19 +113,24 @@ void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, cons
     if (orv::orvupdate(path) != 1) throw std::runtime_error("update");
 }
 
-void appendClaimingItem(const std::string& path, int type, int held, int claimed) {
-    const int datasize = type == 3 ? 4 : 2;
+void appendRawItem(const std::string& path, const RawItem& item) {
+    const bool periods = item.type == 3;
+    const int datasize = periods ? 4 : 2;
+    const double duration = item.frameduration != 0 ? item.frameduration : periods ? 0.000001 : 0.0001;
     orv::item_header h;
-    orv::orvnewheader(h, type, 0, datasize, 1, type == 3 ? 0.000001 : 0.0001, 0, 1, 0, type == 3 ? 1 : 0);
-    orv::orvsettext(h.history, "test/claiming");
-    h.numframes = claimed;
-    h.length = held * datasize;
+    orv::orvnewheader(h, item.type, 0, datasize, 1, duration, item.offset, 1, 0, periods ? 1 : 0);
+    orv::orvsettext(h.history, "test/raw");
+    h.numframes = item.claimed;
+    h.length = item.held * datasize;
     h.datapresent = 1;
-    unsigned char header[orv::ORV_HEADER_SIZE];
-    orv::orvencodeitem(h, header);
+    std::vector<unsigned char> bytes(orv::ORV_HEADER_SIZE);
+    orv::orvencodeitem(h, bytes.data());
+    for (int i = 0; i < item.held; ++i) {
+        const std::uint32_t v = periods ? 100 + i % 3 : static_cast<std::uint16_t>((i * 997) % 2000 - 1000);
+        for (int b = 0; b < datasize; ++b) bytes.push_back(static_cast<unsigned char>(v >> (8 * b)));
+    }
     std::ofstream out(path, std::ios::binary | std::ios::app);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (int i = 0; i < held * datasize; ++i) out.put(static_cast<char>(i % 5 ? 0 : 20));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("append " + path);
 }
 

@@ -43,9 +43,17 @@ std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& interleaved);
 // An ORV data file holding the given items (empty vectors are left out), SP and LX at `rate`.
 void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, const std::vector<std::int16_t>& lx,
               const std::vector<std::int32_t>& txUs, int rate);
-// Appends an item of 32-bit (type 3) or else 16-bit frames holding `held` frames while
-// its header claims `claimed`, as a damaged file can hold.
-void appendClaimingItem(const std::string& path, int type, int held, int claimed);
+// An item appended as raw bytes, so that its header can say what a damaged file's can: 32-bit
+// periods of about 100 frames (type 3) or else 16-bit samples; `held` frames follow the header,
+// which claims `claimed`. A frame duration of 0 takes the usual one of its type.
+struct RawItem {
+    int type = 2;
+    int held = 20;
+    int claimed = 20;
+    double frameduration = 0;
+    double offset = 0;
+};
+void appendRawItem(const std::string& path, const RawItem& item);
 // Reads a whole file as bytes.
 std::vector<std::uint8_t> readBytes(const std::string& path);
 // Every item header of an ORV file, in order.

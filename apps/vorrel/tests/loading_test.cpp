@@ -1,13 +1,17 @@
 #include "analysis.h"
 #include "commandline.h"
+#include "crossplot.h"
 #include "fixtures.h"
 #include "loading.h"
 #include "orvlib/orv.h"
+#include "phonetogram.h"
+#include "statistics.h"
 #include "title.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <fstream>
 
 namespace vorrel {
@@ -178,8 +182,8 @@ TEST(VorrelLoading, ItemClaimingMoreFramesThanItHoldsIsDroppedAloneWithAReadErro
         TempDir dir;
         const std::string path = dir.file("claims.orv");
         test::writeOrv(path, {5, 6}, {1, 2, 3, 4}, {10000, 10000, 10000}, 10000);
-        test::appendClaimingItem(path, c.type, 20, c.claimed);
-        if (c.followed) test::appendClaimingItem(path, 4, 20, 20);
+        test::appendRawItem(path, {.type = c.type, .claimed = c.claimed});
+        if (c.followed) test::appendRawItem(path, {.type = 4});
         const std::string what = std::to_string(c.type) + "/" + std::to_string(c.claimed);
         Opened o = open(path);
         ASSERT_TRUE(o.ok) << what;
@@ -187,6 +191,44 @@ TEST(VorrelLoading, ItemClaimingMoreFramesThanItHoldsIsDroppedAloneWithAReadErro
         EXPECT_EQ(o.r.hasSP(), c.type != 1) << what;
         EXPECT_EQ(o.r.hasLX(), c.type != 2) << what;
         EXPECT_EQ(o.r.hasTX(), c.type != 3) << what;
+    }
+}
+
+// Frame durations and offsets far outside anything recorded still give a defined analysis and
+// every panel's data (the fuzz build stops on any undefined conversion). Periods of a tiny frame
+// duration are far below the pause limit, so their jitter is measured; periods of a huge one are
+// all pauses.
+TEST(VorrelLoading, ExtremeTimingIsAnalysedSafely) {
+    struct Case {
+        test::RawItem item;
+        bool jitter;  // any period measured
+    };
+    const Case cases[] = {
+        {{.type = 3, .held = 400, .claimed = 400, .frameduration = 1e-320}, true},
+        {{.type = 3, .held = 400, .claimed = 400, .frameduration = 1e300}, false},
+        {{.type = 3, .held = 400, .claimed = 400, .offset = 1e300}, true},
+        {{.type = 3, .held = 400, .claimed = 400, .offset = -1e300}, true},
+        {{.type = 1, .held = 4000, .claimed = 4000, .frameduration = 1e-320}, true},
+        {{.type = 2, .held = 4000, .claimed = 4000, .frameduration = 1e-300}, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("timing.orv");
+        test::writeOrv(path, test::sine(120, 10000, 4000, 8000), test::lxCycles({80, 84}, 4000),
+                       std::vector<std::int32_t>(400, 8200), 10000);
+        test::appendRawItem(path, c.item);
+        char what[64];
+        std::snprintf(what, sizeof what, "type %d, duration %g, offset %g", c.item.type, c.item.frameduration,
+                      c.item.offset);
+        Opened o = open(path);
+        ASSERT_TRUE(o.ok) << what;
+        NoProgress none;
+        analyse(o.r, none);
+        EXPECT_TRUE(o.r.m_analysed) << what;
+        EXPECT_EQ(o.r.m_jittermax > 0, c.jitter) << what;
+        CalcCrossplot(o.r, 16);
+        CalcPhonetogram(o.r, 16);
+        EXPECT_FALSE(statisticsTable(o.r).empty()) << what;
     }
 }
 
