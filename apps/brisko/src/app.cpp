@@ -8,7 +8,7 @@
 
 #include "briskoview.h"
 #include "commandline.h"
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "document.h"
 #include "mainframe.h"
 #include "platform/messagebox.h"
@@ -86,7 +86,7 @@ void CBriskoApp::onAbout() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   layout->addWidget(buttons);
-  runModal(about);
+  platform::runModal(about);
 }
 
 }  // namespace brisko

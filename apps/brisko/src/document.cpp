@@ -1,7 +1,7 @@
 #include "document.h"
 
 #include "app.h"
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "ids.h"
 #include "optiondlg.h"
 #include "optionrules.h"
@@ -31,7 +31,7 @@ void CBriskoDoc::OnOptions() {
   Settings& s = appSettings();
   COptionDlg dialog(frame());
   dialog.setFields(optionFieldsFor(s));
-  if (runModal(dialog) == QDialog::Accepted) {
+  if (platform::runModal(dialog) == QDialog::Accepted) {
     s = applyOptionFields(dialog.fields(), s);
     recorder_->AllocBuffers(s.FFTSize);
   }

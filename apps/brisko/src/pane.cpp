@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "app.h"
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
@@ -56,7 +56,7 @@ bool CBriskoPane::askTitle() {
   CBriskoApp* app = CBriskoApp::get();
   CPrintDlg dialog(window());
   dialog.setTitle(app->printTitle);
-  if (runModal(dialog) != QDialog::Accepted) return false;
+  if (platform::runModal(dialog) != QDialog::Accepted) return false;
   app->printTitle = dialog.title();
   return true;
 }

@@ -65,7 +65,7 @@ TEST_F(BriskoApp, DamagedProfileValuesAreBroughtIntoRange) {
 
 TEST_F(BriskoApp, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
   start();
-  setModalRunner([](QDialog& d) {
+  testsupport::answerModalDialogs([](QDialog& d) {
     auto& options = static_cast<COptionDlg&>(d);
     options.maxFrequency->setEditText("8000");
     options.frameRate->setEditText("10");

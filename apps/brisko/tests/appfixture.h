@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
 
@@ -13,7 +14,6 @@
 #include "app.h"
 #include "briskoview.h"
 #include "commandline.h"
-#include "dialogrunner.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
@@ -21,6 +21,7 @@
 #include "platform/soundbackend.h"
 #include "rtwaveview.h"
 #include "support.h"
+#include "testsupport/modalanswers.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -30,10 +31,10 @@ class BriskoRun : public ::testing::Test {
  protected:
   void SetUp() override {
     QFile::remove(platform::Profile::pathFor("Orvane", "brisko"));
-    setModalRunner(nullptr);
+    testsupport::answerModalDialogs(nullptr);
   }
   void TearDown() override {
-    setModalRunner(nullptr);
+    testsupport::answerModalDialogs(nullptr);
     app.reset();
     pump();
   }
@@ -56,7 +57,7 @@ class BriskoRun : public ::testing::Test {
   void input(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& right, int rate = 8000) {
     inputEnv.reset();  // restores the variables before setting them anew
     inputPath = stereoWav("input.wav", rate, left, right);
-    inputEnv = std::make_unique<Env>(std::initializer_list<std::pair<const char*, const char*>>{
+    inputEnv = std::make_unique<EnvGuard>(std::initializer_list<std::pair<const char*, const char*>>{
         {"SUITE_SOUND", "file"}, {"SUITE_SOUND_IN", inputPath.c_str()}});
   }
 
@@ -116,7 +117,7 @@ class BriskoRun : public ::testing::Test {
 
   std::unique_ptr<CBriskoApp> app;
   std::string inputPath;
-  std::unique_ptr<Env> inputEnv;
+  std::unique_ptr<EnvGuard> inputEnv;
 };
 
 }  // namespace brisko::test

@@ -1,6 +1,7 @@
 // brisko end to end: sound from a WAV fixture through the recorder, the document and both panes
 // to the status bar, with the Options dialog, the space key, the mouse and a missing device.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -137,7 +138,7 @@ TEST_F(BriskoCapture, OptionsOkStopsCaptureReallocatesAndResetsTheSmoothing) {
   const auto tone = toneSamples(1000, 8000, 16000);
   capture(tone, Spectrum, 11025, 1024, 4);
   OptionFields shown;
-  setModalRunner([&](QDialog& d) {
+  testsupport::answerModalDialogs([&](QDialog& d) {
     auto& options = static_cast<COptionDlg&>(d);
     shown.maxFrequency = options.maxFrequency->currentText().toStdString();
     shown.frameRate = options.frameRate->currentText().toStdString();
@@ -169,7 +170,7 @@ TEST_F(BriskoCapture, OptionsCancelKeepsSettingsButStillResetsTheSmoothing) {
   capture(tone, Spectrum, 8000, 256, 30);
   const double settled = analysisView()->analysis().peakValue();
   const Settings before = app->settings;
-  setModalRunner([](QDialog& d) {
+  testsupport::answerModalDialogs([](QDialog& d) {
     static_cast<COptionDlg&>(d).maxFrequency->setEditText("22050");
     d.reject();
     return int(QDialog::Rejected);
@@ -183,7 +184,7 @@ TEST_F(BriskoCapture, OptionsCancelKeepsSettingsButStillResetsTheSmoothing) {
 
 TEST_F(BriskoCapture, OptionsDefaultsButton) {
   start();
-  setModalRunner([](QDialog& d) {
+  testsupport::answerModalDialogs([](QDialog& d) {
     auto& options = static_cast<COptionDlg&>(d);
     options.rightChannel->setChecked(true);
     options.preEmphasis->setChecked(false);
@@ -209,7 +210,7 @@ TEST_F(BriskoCapture, NoRecordingDeviceIsReportedOncePerStartAndChangesNoDisplay
   const QImage analysis = analysisView()->surface().image().copy();
   const QString frequency = pane(kPaneFrequency);
 
-  Env none{{"SUITE_SOUND", "none"}};
+  EnvGuard none{{"SUITE_SOUND", "none"}};
   platform::MessageBoxCapture boxes;
   command(kCmdStart);
   command(kCmdStart);
@@ -233,7 +234,7 @@ TEST_F(BriskoCapture, OpeningAFileReadsNothingAndSaveWritesNothing) {
   ASSERT_TRUE(app->openDocumentFile(QString::fromStdString(path)));
   EXPECT_EQ(app->recentFiles().paths().value(0), QString::fromStdString(path));
   int dialogs = 0;
-  setModalRunner([&](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
+  testsupport::answerModalDialogs([&](QDialog&) { ++dialogs; return int(QDialog::Rejected); });
   command(platform::cmd::FileSave);
   command(platform::cmd::FileSaveAs);
   EXPECT_EQ(dialogs, 0);

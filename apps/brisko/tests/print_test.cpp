@@ -30,7 +30,7 @@ std::string pdfText(const std::string& pdf) {
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // Answers the title dialog with `title` (OK) and records the title it offered.
-ModalRunner titleAnswer(const QString& title, QString* offered = nullptr, bool ok = true) {
+platform::ModalDialogHook::Handler titleAnswer(const QString& title, QString* offered = nullptr, bool ok = true) {
   return [=](QDialog& d) {
     auto& dialog = static_cast<CPrintDlg&>(d);
     if (offered) *offered = dialog.titleEdit->text();
@@ -46,12 +46,12 @@ ModalRunner titleAnswer(const QString& title, QString* offered = nullptr, bool o
 TEST_F(BriskoPrint, TitledPageGoesToPdfWithItsLabels) {
   const std::string pdf = testPath("brisko.pdf");
   std::remove(pdf.c_str());
-  Env toPdf{{"SUITE_PRINT_PDF", pdf.c_str()}};
+  EnvGuard toPdf{{"SUITE_PRINT_PDF", pdf.c_str()}};
   const auto tone = toneSamples(1000, 11025, 11025);
   capture(tone, Cepstrum, 11025, 1024, 3);  // the page still shows a plain spectrum
   command(kCmdPause);
 
-  setModalRunner(titleAnswer("Vowel study 7"));
+  testsupport::answerModalDialogs(titleAnswer("Vowel study 7"));
   command(platform::cmd::FilePrint);
   ASSERT_TRUE(exists(pdf));
   const std::string text = pdfText(pdf);
@@ -60,7 +60,7 @@ TEST_F(BriskoPrint, TitledPageGoesToPdfWithItsLabels) {
   EXPECT_EQ(app->printTitle, "Vowel study 7");
 
   QString offered;
-  setModalRunner(titleAnswer("Second", &offered));
+  testsupport::answerModalDialogs(titleAnswer("Second", &offered));
   std::remove(pdf.c_str());
   command(platform::cmd::FilePrint);
   EXPECT_EQ(offered, "Vowel study 7") << "the last title is offered again";
@@ -70,15 +70,15 @@ TEST_F(BriskoPrint, TitledPageGoesToPdfWithItsLabels) {
 TEST_F(BriskoPrint, CancelOrAnOverlongTitlePrintsNothing) {
   const std::string pdf = testPath("cancelled.pdf");
   std::remove(pdf.c_str());
-  Env toPdf{{"SUITE_PRINT_PDF", pdf.c_str()}};
+  EnvGuard toPdf{{"SUITE_PRINT_PDF", pdf.c_str()}};
   start();
-  setModalRunner(titleAnswer("never", nullptr, false));
+  testsupport::answerModalDialogs(titleAnswer("never", nullptr, false));
   command(platform::cmd::FilePrint);
   EXPECT_FALSE(exists(pdf));
   EXPECT_EQ(app->printTitle, "");
 
   platform::MessageBoxCapture boxes;
-  setModalRunner(titleAnswer(QString(300, 'x')));
+  testsupport::answerModalDialogs(titleAnswer(QString(300, 'x')));
   command(platform::cmd::FilePrint);
   EXPECT_FALSE(exists(pdf));
   ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(BriskoPrint, CancelOrAnOverlongTitlePrintsNothing) {
 
 TEST_F(BriskoPrint, PreviewAsksForTheTitleFirst) {
   start();
-  setModalRunner(titleAnswer("never", nullptr, false));
+  testsupport::answerModalDialogs(titleAnswer("never", nullptr, false));
   command(platform::cmd::FilePrintPreview);  // Cancel: no preview is shown (nothing waits here)
   EXPECT_EQ(app->printTitle, "");
 
@@ -97,7 +97,7 @@ TEST_F(BriskoPrint, PreviewAsksForTheTitleFirst) {
     preview = QApplication::activeModalWidget();
     if (preview) preview->close();
   });
-  setModalRunner(titleAnswer("Preview title"));
+  testsupport::answerModalDialogs(titleAnswer("Preview title"));
   command(platform::cmd::FilePrintPreview);
   EXPECT_NE(preview, nullptr);
   EXPECT_EQ(app->printTitle, "Preview title");

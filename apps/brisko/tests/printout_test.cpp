@@ -96,7 +96,7 @@ TEST(BriskoPrintout, RightChannelIsDrawnFromTheLeftChannelsTrigger) {
 }
 
 TEST(BriskoPrintout, DateInTheClassicForm) {
-  test::Env utc{{"TZ", "UTC"}};
+  test::EnvGuard utc{{"TZ", "UTC"}};
   tzset();
   EXPECT_EQ(printedDateText(0), "Thu Jan  1 00:00:00 1970");
   EXPECT_EQ(printedDateText(1797400000), "Wed Dec 16 05:46:40 2026");

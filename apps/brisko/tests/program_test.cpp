@@ -4,34 +4,26 @@
 
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "signals.h"
 #include "support.h"
+#include "testsupport/headlessrun.h"
 
 namespace brisko::test {
 namespace {
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) out += line;
-  pclose(p);
-  return out;
-}
 
 TEST(BriskoProgram, HeadlessRunCapturesByItselfAndSavesASnapshot) {
   const auto tone = toneSamples(1000, 11025, 11025, 12000);
   const std::string wav = stereoWav("program.wav", 11025, tone, tone);
   const std::string png = testPath("snapshot.png");
-  std::remove(png.c_str());
-  const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SUITE_SOUND=file "
-                              "SUITE_SOUND_CLOCK=real SUITE_SOUND_IN='" + wav + "' SUITE_SNAPSHOT='" + png +
-                              "' SUITE_SNAPSHOT_AFTER_BUFFERS=6 SUITE_SNAPSHOT_AFTER_MS=60000 '" BRISKO_EXE "' 2>/dev/null");
-  EXPECT_NE(out.find(png), std::string::npos) << out;
+  const testsupport::HeadlessRun run =
+      testsupport::runHeadless(BRISKO_EXE, png, {},
+                               {{"SUITE_SOUND_CLOCK", "real"},
+                                {"SUITE_SOUND_IN", wav.c_str()},
+                                {"SUITE_SNAPSHOT_AFTER_BUFFERS", "6"},
+                                {"SUITE_SNAPSHOT_AFTER_MS", "60000"}});
+  EXPECT_NE(run.output.find(png), std::string::npos) << run.output;
   QImage picture(QString::fromStdString(png));
   ASSERT_FALSE(picture.isNull());
   // Somewhere in the lower half (the analysis pane) the green trace has been drawn.
