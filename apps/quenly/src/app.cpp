@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
@@ -80,7 +80,7 @@ void CQuenlyApp::onAbout() {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   layout->addWidget(buttons);
-  runModal(about);
+  platform::runModal(about);
 }
 
 void CQuenlyApp::onShortcuts() {

@@ -1,7 +1,7 @@
 #include "document.h"
 
 #include "app.h"
-#include "dialogrunner.h"
+#include "platform/modaldialog.h"
 #include "ids.h"
 #include "platform/mainframe.h"
 #include "platform/view.h"
@@ -91,7 +91,7 @@ void CQuenlyDoc::OnPreferences() {
   CQuenlyApp* app = CQuenlyApp::get();
   CPreferencesDlg dialog(frame());
   dialog.setValues(app->range.lofreq, app->range.hifreq, app->range.logscale);
-  if (runModal(dialog) != QDialog::Accepted) return;
+  if (platform::runModal(dialog) != QDialog::Accepted) return;
   app->range = applyPreferences(app->range, dialog.lofreq, dialog.hifreq, dialog.logscale);
   updateAllViews(nullptr);
 }

@@ -77,7 +77,7 @@ TEST_F(QuenlyApp, PreferencesOrderTheRangeKeepAnEmptyOneAndAlwaysTakeTheAxis) {
     QFile::remove(platform::Profile::pathFor("Orvane", "quenly"));
     start();
     QString shownFrom, shownTo;
-    setModalRunner([&](QDialog& d) {
+    testsupport::answerModalDialogs([&](QDialog& d) {
       auto& dialog = dynamic_cast<CPreferencesDlg&>(d);
       shownFrom = dialog.fromEdit()->text();
       shownTo = dialog.toEdit()->text();
@@ -111,7 +111,7 @@ TEST_F(QuenlyApp, PreferencesRefuseBadNumbersWithTheFrameworksMessagesAndStayOpe
     SCOPED_TRACE(c.from);
     platform::MessageBoxCapture boxes;
     int outcome = -1;
-    setModalRunner([&](QDialog& d) {
+    testsupport::answerModalDialogs([&](QDialog& d) {
       auto& dialog = dynamic_cast<CPreferencesDlg&>(d);
       dialog.fromEdit()->setText(c.from);
       dialog.toEdit()->setText(c.to);
@@ -171,7 +171,7 @@ TEST_F(QuenlyApp, HelpShowsTheShortcutsAndTheAboutBox) {
                               "[RETURN]\tSwitch between upper and lower track");
   EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconInformation);
   QString title, text;
-  setModalRunner([&](QDialog& d) {
+  testsupport::answerModalDialogs([&](QDialog& d) {
     title = d.windowTitle();
     for (QLabel* l : d.findChildren<QLabel*>()) text += l->text();
     return int(QDialog::Accepted);
@@ -228,7 +228,7 @@ TEST_F(QuenlyApp, SaveWritesNothingAndPrintPutsThePictureOnAPage) {
   EXPECT_TRUE(doc()->pathName().isEmpty());
   const std::string pdf = testPath("print.pdf");
   QFile::remove(QString::fromStdString(pdf));
-  Env env{{"SUITE_PRINT_PDF", pdf.c_str()}};
+  EnvGuard env{{"SUITE_PRINT_PDF", pdf.c_str()}};
   for (platform::View* active : {static_cast<platform::View*>(waveView()), static_cast<platform::View*>(pitchView())}) {
     QFile::remove(QString::fromStdString(pdf));
     frame()->setActiveView(active);

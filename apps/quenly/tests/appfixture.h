@@ -10,7 +10,6 @@
 #include <ostream>
 
 #include "app.h"
-#include "dialogrunner.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
@@ -19,6 +18,7 @@
 #include "quenlyview.h"
 #include "rtwaveview.h"
 #include "support.h"
+#include "testsupport/modalanswers.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -28,10 +28,10 @@ class QuenlyRun : public ::testing::Test {
  protected:
   void SetUp() override {
     QFile::remove(platform::Profile::pathFor("Orvane", "quenly"));
-    setModalRunner(nullptr);
+    testsupport::answerModalDialogs(nullptr);
   }
   void TearDown() override {
-    setModalRunner(nullptr);
+    testsupport::answerModalDialogs(nullptr);
     stop();
   }
 
@@ -53,7 +53,7 @@ class QuenlyRun : public ::testing::Test {
     if (right.empty()) right = left;
     inputEnv.reset();
     inputPath = stereoWav("input.wav", left, right);
-    inputEnv = std::make_unique<Env>(std::initializer_list<std::pair<const char*, const char*>>{
+    inputEnv = std::make_unique<EnvGuard>(std::initializer_list<std::pair<const char*, const char*>>{
         {"SUITE_SOUND", "file"}, {"SUITE_SOUND_IN", inputPath.c_str()}});
   }
 
@@ -87,7 +87,7 @@ class QuenlyRun : public ::testing::Test {
 
   std::unique_ptr<CQuenlyApp> app;
   std::string inputPath;
-  std::unique_ptr<Env> inputEnv;
+  std::unique_ptr<EnvGuard> inputEnv;
 };
 
 }  // namespace quenly::test

@@ -1,5 +1,6 @@
 // quenly end to end: sound from a WAV fixture through the recorder and the document into both
 // panes and the pitch tracks; pausing, repainting, two tracks and a missing device.
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -128,7 +129,7 @@ TEST_F(QuenlyCapture, StartingTwiceKeepsRecordingAndAMissingDeviceIsReportedEach
   EXPECT_EQ(values(track(0)), 12 - 6);
   command(kCmdPause);
 
-  Env none{{"SUITE_SOUND", "none"}};
+  EnvGuard none{{"SUITE_SOUND", "none"}};
   platform::MessageBoxCapture boxes;
   const Track before = track(0);
   command(kCmdStart);

@@ -1,25 +1,5 @@
-// quenly's window tests: one QApplication on the offscreen display, the file sound device on the
-// manual clock, and a private profile folder, all set before anything reads them.
-#include <QApplication>
+// quenly's window tests run under the suite's program-test main: the offscreen display, the file
+// sound device on the manual clock and a private profile folder, set before anything reads them.
+#include "testsupport/programtests.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("SUITE_SOUND", "file", 1);
-  setenv("SUITE_SOUND_CLOCK", "manual", 1);
-  unsetenv("SUITE_SNAPSHOT");
-  unsetenv("SUITE_PRINT_PDF");
-  char folder[] = "/tmp/quenly-tests-XXXXXX";
-  if (!mkdtemp(folder)) return 2;
-  setenv("XDG_CONFIG_HOME", folder, 1);
-  setenv("QUENLY_TEST_DIR", folder, 1);
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  if (!std::getenv("QUENLY_TEST_KEEP")) std::system((std::string("rm -rf ") + folder).c_str());
-  return status;
-}
+int main(int argc, char** argv) { return testsupport::runProgramTests(argc, argv, "quenly"); }

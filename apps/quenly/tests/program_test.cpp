@@ -4,33 +4,25 @@
 
 #include <QImage>
 
-#include <cstdio>
 #include <string>
 
 #include "support.h"
+#include "testsupport/headlessrun.h"
 
 namespace quenly::test {
 namespace {
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) out += line;
-  pclose(p);
-  return out;
-}
 
 TEST(QuenlyProgram, HeadlessRunCapturesByItselfAndDrawsThePitch) {
   const auto voice = voiced({{120, 2200, 3 * 2048}, {120, 9000, 30 * 2048}});
   const std::string wav = stereoWav("program.wav", voice, voice);
   const std::string png = testPath("snapshot.png");
-  std::remove(png.c_str());
-  const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen SUITE_SOUND=file "
-                              "SUITE_SOUND_CLOCK=real SUITE_SOUND_IN='" + wav + "' SUITE_SNAPSHOT='" + png +
-                              "' SUITE_SNAPSHOT_AFTER_BUFFERS=14 SUITE_SNAPSHOT_AFTER_MS=60000 '" QUENLY_EXE "' 2>/dev/null");
-  EXPECT_NE(out.find(png), std::string::npos) << out;
+  const testsupport::HeadlessRun run =
+      testsupport::runHeadless(QUENLY_EXE, png, {},
+                               {{"SUITE_SOUND_CLOCK", "real"},
+                                {"SUITE_SOUND_IN", wav.c_str()},
+                                {"SUITE_SNAPSHOT_AFTER_BUFFERS", "14"},
+                                {"SUITE_SNAPSHOT_AFTER_MS", "60000"}});
+  EXPECT_NE(run.output.find(png), std::string::npos) << run.output;
   QImage picture(QString::fromStdString(png));
   ASSERT_FALSE(picture.isNull());
   // The lower half of the window, inside the pitch pane, holds green trace pixels (120 Hz lies in

@@ -1,60 +1,23 @@
 #pragma once
-// Helpers of quenly's window tests: event pumping, environment settings undone at scope exit,
-// synthetic voiced input and WAV fixtures written into the test folder.
-
-#include <QCoreApplication>
+// Helpers of quenly's window tests: event pumping, environment settings undone at scope exit and
+// the test folder from the suite's test support; synthetic voiced input and WAV fixtures written
+// into the test folder.
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "wavgen/wavfile.h"
+#include "testsupport/envguard.h"
+#include "testsupport/events.h"
+#include "testsupport/programtests.h"
+#include "testsupport/wavfixtures.h"
 
 namespace quenly::test {
 
-// Delivers the posted events (a few rounds, for events that post more).
-inline void pump() {
-  for (int i = 0; i < 4; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
-inline std::string testPath(const std::string& name) {
-  const char* dir = std::getenv("QUENLY_TEST_DIR");
-  return std::string(dir ? dir : "/tmp") + "/" + name;
-}
-
-class Env {
- public:
-  Env(std::initializer_list<std::pair<const char*, const char*>> settings) {
-    for (const auto& [name, value] : settings) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-      if (value)
-        setenv(name, value, 1);
-      else
-        unsetenv(name);
-    }
-  }
-  ~Env() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
-  Env(const Env&) = delete;
-  Env& operator=(const Env&) = delete;
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using testsupport::EnvGuard;
+using testsupport::pump;
+using testsupport::testPath;
 
 // One stretch of a test signal: a tone with three harmonics (a voiced sound) of `hz` and the given
 // amplitude, for `frames` samples at 44100 Hz; hz 0 gives silence.
@@ -78,18 +41,10 @@ inline std::vector<std::int16_t> voiced(const std::vector<Stretch>& stretches) {
   return s;
 }
 
-// Writes a stereo 16-bit 44100 Hz WAV of the two channels (equal lengths) and returns its path.
+// Writes a stereo 16-bit 44100 Hz WAV of the two channels into the test folder and returns its path.
 inline std::string stereoWav(const std::string& name, const std::vector<std::int16_t>& left,
                              const std::vector<std::int16_t>& right) {
-  std::vector<std::int16_t> frames;
-  frames.reserve(2 * left.size());
-  for (size_t i = 0; i < left.size(); ++i) {
-    frames.push_back(left[i]);
-    frames.push_back(right[i]);
-  }
-  const std::string path = testPath(name);
-  wavgen::writeWav16(path, 44100, 2, frames);
-  return path;
+  return testsupport::stereoWav(name, 44100, left, right);
 }
 
 }  // namespace quenly::test
