@@ -15,6 +15,8 @@ namespace {
 constexpr int kSpeech = 1;
 constexpr int kAnnotation = 5;
 constexpr std::size_t kLabelLimit = 255;
+constexpr std::size_t kLinkedRecordLimit = 1 << 16;
+constexpr std::size_t kSlotRoom = 16;  // a record's pointer slot in a read buffer
 
 struct Descriptor {
   int fd = -1;
@@ -67,8 +69,11 @@ void readIndex(int fd, StoredIndex& index) {
   // Records in this file take at least their length byte, fixed part and the label's NUL.
   const int records = an.datapresent == 1 ? std::min(an.numframes, an.length / (orv::orvrecordsize(kAnnotation) + 2))
                                           : an.numframes;
+  // A record larger than the item's data in this file (or, for a linked item, than any label
+  // needs by far) cannot be an index record: no buffer is made for it.
   const std::size_t bytes = orv::orvbuffersize(an, 1);
-  if (bytes == 0) return;
+  const std::size_t recordLimit = an.datapresent == 1 ? static_cast<std::size_t>(an.length) + kSlotRoom : kLinkedRecordLimit;
+  if (bytes == 0 || bytes > recordLimit) return;
   std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(an, 1), &std::free);
   if (!buffer) return;
   const auto* record = static_cast<const orv::an_rec*>(buffer.get());

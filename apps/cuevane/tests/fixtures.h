@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,10 @@ inline bool addSpeechLinkToMissingFile(const std::string& path, int frames) {
   return static_cast<bool>(out);
 }
 
-// Appends to `target` (an ORV file) a copy of the last item of `source` whose header claims
-// `frames` frames while its data stay as they are, as a damaged file can hold.
-inline bool appendItemClaimingFrames(const std::string& target, const std::string& source, int frames) {
+// Appends to `target` (an ORV file) a copy of the last item of `source` whose header `damage`
+// changes while its data stay as they are, as a damaged file can hold.
+inline bool appendDamagedCopy(const std::string& target, const std::string& source,
+                              const std::function<void(orv::item_header&)>& damage) {
   const int fd = orv::orvopenfile(source, "r", nullptr);
   if (fd < 0) return false;
   orv::item_header item{}, last{};
@@ -145,13 +147,14 @@ inline bool appendItemClaimingFrames(const std::string& target, const std::strin
   while (orv::orvnextitem(fd, &item) == 1) last = item;
   orv::orvclosefile(fd);
   const std::string bytes = readText(source);
-  if (last.length <= 0 || static_cast<std::size_t>(last.length) > bytes.size()) return false;
-  last.numframes = frames;
+  const std::int32_t length = last.length;
+  if (length <= 0 || static_cast<std::size_t>(length) > bytes.size()) return false;
+  damage(last);
   unsigned char header[orv::ORV_HEADER_SIZE];
   orv::orvencodeitem(last, header);
   std::ofstream out(target, std::ios::binary | std::ios::app);
   out.write(reinterpret_cast<const char*>(header), sizeof header);
-  out.write(bytes.data() + bytes.size() - last.length, last.length);
+  out.write(bytes.data() + bytes.size() - length, length);
   return static_cast<bool>(out);
 }
 

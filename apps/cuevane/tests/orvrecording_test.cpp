@@ -66,20 +66,21 @@ TEST(OrvRecording, RefusesSpeechItCannotReplay) {
   EXPECT_EQ(r.byteCount(), 0);
 }
 
-// A damaged header may claim far more frames than its item holds: what is there is read, and
-// nothing is allocated for the rest.
-TEST(OrvRecording, ItemsClaimingMoreFramesThanTheyHoldGiveWhatIsThere) {
+// A damaged header may claim far more frames than its item holds, or records larger than its
+// data: what is there is read, and nothing is allocated for the rest.
+TEST(OrvRecording, DamagedItemsGiveWhatIsThere) {
+  using Damage = std::function<void(orv::item_header&)>;
+  const Damage none = [](orv::item_header&) {};
   struct Case {
     const char* name;
-    bool damagedSpeech;
-    bool damagedIndex;
+    Damage speech, index;
     std::size_t sampleBytes;
     std::size_t marks;
   };
   const Case cases[] = {
-      {"speech", true, false, 200, 2},
-      {"index", false, true, 200, 2},
-      {"both", true, true, 200, 2},
+      {"speech frames", [](orv::item_header& h) { h.numframes = INT32_MAX; }, none, 200, 2},
+      {"index frames", none, [](orv::item_header& h) { h.numframes = 1 << 30; }, 200, 2},
+      {"index record size", none, [](orv::item_header& h) { h.datasize = 1 << 20, h.framesize = 1 << 21; }, 200, 0},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -87,14 +88,16 @@ TEST(OrvRecording, ItemsClaimingMoreFramesThanTheyHoldGiveWhatIsThere) {
     ASSERT_TRUE(test::addSpeech(speech, std::vector<std::int16_t>(100, 5), 0.0001));
     ASSERT_TRUE(test::addAnnotation(index, indexHistory("/a/take.orv"), {{10000, 5000, "A"}, {15000, 0, "big dog"}}));
     ASSERT_TRUE(test::addSpeech(path, {1, 2, 3}, 0.0001));
-    ASSERT_TRUE(test::appendItemClaimingFrames(path, speech, c.damagedSpeech ? INT32_MAX : 100));
-    ASSERT_TRUE(test::appendItemClaimingFrames(path, index, c.damagedIndex ? 1 << 30 : 2));
+    ASSERT_TRUE(test::appendDamagedCopy(path, speech, c.speech));
+    ASSERT_TRUE(test::appendDamagedCopy(path, index, c.index));
     Recording r;
     ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok) << c.name;
     EXPECT_EQ(r.samples.size(), c.sampleBytes) << c.name;
     ASSERT_TRUE(r.index.present) << c.name;
     ASSERT_EQ(r.index.marks.size(), c.marks) << c.name;
-    EXPECT_EQ(r.index.marks[1].label, "big dog") << c.name;
+    if (c.marks > 1) {
+      EXPECT_EQ(r.index.marks[1].label, "big dog") << c.name;
+    }
   }
 }
 

@@ -15,7 +15,11 @@ void ExtractTx(Recording& r) {
     const double txdur = r.m_txhdr.frameduration;
     const auto& x = *r.m_lxf;
     const double dt = r.m_lxhdr.frameduration;
-    const auto capacity = static_cast<std::size_t>(static_cast<double>(x.size()) * dt * kHighestFx + 1);
+    // Room for the periods the highest Fx could give, and never more than one period a sample
+    // (a damaged frame duration can make the estimate any size).
+    const double estimate = static_cast<double>(x.size()) * dt * kHighestFx + 1;
+    const std::size_t capacity =
+        estimate < static_cast<double>(x.size()) ? static_cast<std::size_t>(estimate) : x.size();
     std::vector<std::int32_t> tx;
     tx.reserve(capacity);
 

@@ -201,7 +201,8 @@ TEST(VorrelLoading, ItemClaimingMoreFramesThanItHoldsIsDroppedAloneWithAReadErro
 TEST(VorrelLoading, ExtremeTimingIsAnalysedSafely) {
     struct Case {
         test::RawItem item;
-        bool jitter;  // any period measured
+        bool jitter;         // any period measured
+        bool periods = true;  // the file brings its periods (else they are found in LX)
     };
     const Case cases[] = {
         {{.type = 3, .held = 400, .claimed = 400, .frameduration = 1e-320}, true},
@@ -210,12 +211,13 @@ TEST(VorrelLoading, ExtremeTimingIsAnalysedSafely) {
         {{.type = 3, .held = 400, .claimed = 400, .offset = -1e300}, true},
         {{.type = 1, .held = 4000, .claimed = 4000, .frameduration = 1e-320}, true},
         {{.type = 2, .held = 4000, .claimed = 4000, .frameduration = 1e-300}, true},
+        {{.type = 2, .held = 4000, .claimed = 4000, .frameduration = 1e300}, false, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir.file("timing.orv");
         test::writeOrv(path, test::sine(120, 10000, 4000, 8000), test::lxCycles({80, 84}, 4000),
-                       std::vector<std::int32_t>(400, 8200), 10000);
+                       c.periods ? std::vector<std::int32_t>(400, 8200) : std::vector<std::int32_t>{}, 10000);
         test::appendRawItem(path, c.item);
         char what[64];
         std::snprintf(what, sizeof what, "type %d, duration %g, offset %g", c.item.type, c.item.frameduration,
