@@ -3,6 +3,7 @@
 // scoped environment settings and the temporary folder of the test run.
 
 #include "platform/wavebuffer.h"
+#include "testsupport/programtests.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,8 +24,8 @@ inline void pump()
         QCoreApplication::processEvents();
 }
 
-// The test run's private folder (made by guimain.cpp).
-inline std::string testDir() { return std::getenv("MUFFEO_TEST_DIR"); }
+// The test run's private folder (made by the test main).
+using testsupport::testDir;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
