@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "modalanswer.h"
 #include "paramdlgs.h"
 #include "platform/messagebox.h"
 #include "printdlg.h"
+#include "testsupport/modalanswers.h"
 #include "updown.h"
 #include "userdesigndlg.h"
 
@@ -19,12 +19,12 @@ namespace {
 
 class TarvixDialogs : public ::testing::Test {
 protected:
-    void TearDown() override { SetModalRunner(nullptr); }
+    void TearDown() override { testsupport::answerModalDialogs(nullptr); }
 
     // Runs the dialog with these edit texts and OK; true when it closed with OK.
     bool RunWith(QDialog& dialog, std::function<int()> doModal, std::vector<std::pair<QLineEdit*, QString>> texts)
     {
-        SetModalRunner([texts](QDialog& d) {
+        testsupport::answerModalDialogs([texts](QDialog& d) {
             for (const auto& [edit, text] : texts) edit->setText(text);
             d.setResult(QDialog::Rejected);
             d.accept();
@@ -100,7 +100,7 @@ TEST_F(TarvixDialogs, AcceptedValuesReachTheCaller)
 
     CAmplifierDlg amp;
     amp.SetGain(-20);
-    SetModalRunner([&](QDialog& d) {
+    testsupport::answerModalDialogs([&](QDialog& d) {
         EXPECT_EQ(amp.Edit(1019)->text(), "-20");  // the caller's value fills the box
         d.reject();
         return int(QDialog::Rejected);
@@ -128,7 +128,7 @@ TEST_F(TarvixDialogs, ArrowsStepWithinTheirRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CNumberDlg> dlg = c.make();
-        SetModalRunner([&](QDialog&) {
+        testsupport::answerModalDialogs([&](QDialog&) {
             dlg->Edit(c.edit)->setText(QString::number(c.start));
             for (int k = 0; k < std::abs(c.steps); ++k) dlg->Spin(c.upDown)->Step(c.steps > 0 ? 1 : -1);
             return int(QDialog::Rejected);
@@ -139,7 +139,7 @@ TEST_F(TarvixDialogs, ArrowsStepWithinTheirRange)
     // The arrow keys in the edit box step as the arrows do.
     CSineDlg sine;
     sine.SetFrequency(1000);
-    SetModalRunner([&](QDialog&) {
+    testsupport::answerModalDialogs([&](QDialog&) {
         for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QCoreApplication::sendEvent(sine.Edit(1000), &press);
@@ -171,7 +171,7 @@ TEST_F(TarvixDialogs, PrintTitleTakesAtMost256Characters)
 {
     CPrintDlg dlg;
     dlg.SetTitle("Lab 1");
-    SetModalRunner([&](QDialog& d) {
+    testsupport::answerModalDialogs([&](QDialog& d) {
         EXPECT_EQ(dlg.titleEdit->text(), "Lab 1");
         EXPECT_EQ(dlg.titleEdit->maxLength(), 256);
         dlg.titleEdit->setText(QString(300, 'x'));

@@ -65,7 +65,7 @@ TEST_F(TarvixDocument, InputCommandsSetTheirInputAndWindow)
     }
     // The pulse train and the sawtooth share their repetition frequency.
     EXPECT_EQ(Doc()->m_repetitionFreq, 7000);
-    SetModalRunner([](QDialog& d) {
+    testsupport::answerModalDialogs([](QDialog& d) {
         EXPECT_EQ(static_cast<CNumberDlg&>(d).Edit(1002)->text(), "7000");
         return int(QDialog::Rejected);
     });

@@ -2,12 +2,12 @@
 // Replay Output command plays is what reaches the device, sample for sample, at 12800 Hz.
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/soundbackend.h"
 #include "replaysignals.h"
 #include "tarvixrun.h"
+#include "testsupport/envguard.h"
 #include "wavfile.h"
 #include "wavfixture.h"
 
@@ -19,8 +19,9 @@ using TarvixReplayDevice = TarvixRun;
 TEST_F(TarvixReplayDevice, ReplayOutputReachesTheDevice)
 {
     const std::string out = TempPath("played.wav");
-    setenv("SUITE_SOUND_OUT", out.c_str(), 1);
-    unsetenv("DAC");
+    testsupport::EnvGuard env;
+    env.set("SUITE_SOUND_OUT", out);
+    env.unset("DAC");
     SetPlayer(nullptr);  // the real device
     Command(kCmdInputPulse);
 
@@ -34,7 +35,6 @@ TEST_F(TarvixReplayDevice, ReplayOutputReachesTheDevice)
     Command(kCmdReplayOutput);
     done = true;
     clock.join();
-    unsetenv("SUITE_SOUND_OUT");
 
     const auto played = ReadWavFile(out);
     ASSERT_TRUE(played);

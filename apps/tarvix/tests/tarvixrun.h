@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "app.h"
-#include "modalanswer.h"
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
@@ -22,6 +20,8 @@
 #include "platform/messagebox.h"
 #include "replayer.h"
 #include "tarvixview.h"
+#include "testsupport/events.h"
+#include "testsupport/modalanswers.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -31,7 +31,7 @@ class TarvixRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetModalRunner(nullptr);
+        testsupport::answerModalDialogs(nullptr);
         SetPlayer([this](const sigclass::WaveShort& s) {
             played.emplace_back(s);
             return 0;
@@ -39,20 +39,16 @@ protected:
         app = std::make_unique<CTarvixApp>();
         ASSERT_TRUE(app->initInstance());
         Frame()->resize(900, 700);
-        Pump();
+        testsupport::pump();
     }
     void TearDown() override
     {
-        SetModalRunner(nullptr);
+        testsupport::answerModalDialogs(nullptr);
         SetPlayer(nullptr);
         app.reset();
-        Pump();
+        testsupport::pump();
     }
 
-    static void Pump()
-    {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
     CTarvixDoc* Doc() const { return app->Doc(); }
     CMainFrame* Frame() const { return app->Frame(); }
     CTarvixView* View() const { return app->View(); }
@@ -61,7 +57,7 @@ protected:
     // The next dialog gets `fill`, then OK; returns what the dialog's OK made of it.
     void AnswerWith(std::function<void(QDialog&)> fill)
     {
-        SetModalRunner([fill](QDialog& d) {
+        testsupport::answerModalDialogs([fill](QDialog& d) {
             fill(d);
             d.setResult(QDialog::Rejected);
             d.accept();
@@ -70,7 +66,7 @@ protected:
     }
     void Cancel()
     {
-        SetModalRunner([](QDialog& d) {
+        testsupport::answerModalDialogs([](QDialog& d) {
             d.reject();
             return int(QDialog::Rejected);
         });

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 #include "platform/printjob.h"
 #include "printdlg.h"
 #include "tarvixrun.h"
+#include "testsupport/envguard.h"
 #include "wavfixture.h"
 
 namespace tarvix::test {
@@ -99,12 +101,7 @@ protected:
         TarvixRun::SetUp();
         pdf = TempPath("page.pdf");
         std::filesystem::remove(pdf);
-        setenv("SUITE_PRINT_PDF", pdf.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        unsetenv("SUITE_PRINT_PDF");
-        TarvixRun::TearDown();
+        env.set("SUITE_PRINT_PDF", pdf);
     }
     QString PdfText() const
     {
@@ -114,6 +111,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     std::string pdf;
+    testsupport::EnvGuard env;  // SUITE_PRINT_PDF for the test
 };
 
 TEST_F(TarvixPrintTest, PrintAsksForTheTitleAndCancelStillPrints)
