@@ -3,14 +3,14 @@
 // scoped environment settings and the temporary folder of the test run.
 
 #include "platform/wavebuffer.h"
+#include "testsupport/envguard.h"
+#include "testsupport/events.h"
 #include "testsupport/programtests.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,35 +18,14 @@
 namespace muffeo::test {
 
 // Lets every posted event be handled.
-inline void pump()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+using testsupport::pump;
 
 // The test run's private folder (made by the test main).
 using testsupport::testDir;
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
+// Sets an environment variable for the life of the object (the suite's guard, for one name).
+struct ScopedEnv : testsupport::EnvGuard {
+    ScopedEnv(const char* name, const std::string& value) { set(name, value); }
 };
 
 // Records the completions posted to it.
