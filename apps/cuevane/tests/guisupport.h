@@ -13,13 +13,13 @@
 
 #include "fixtures.h"
 #include "platform/soundbackend.h"
+#include "testsupport/envguard.h"
+#include "testsupport/events.h"
 #include "wavgen/wavfile.h"
 
 namespace cuevane::test {
 
-inline void pump() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
+using testsupport::pump;
 
 // Moves the file device on by `frames` frames, delivering what it completed after every step, as
 // a device running in real time would (a step must stay below the half second that is queued).
@@ -45,24 +45,9 @@ inline std::vector<std::uint8_t> bytesOf(const std::vector<std::int16_t>& s) {
   return b;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      ::setenv(name_, old_.c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
+// Sets an environment variable for the life of the object (the suite's guard, for one name).
+struct ScopedEnv : testsupport::EnvGuard {
+  ScopedEnv(const char* name, const std::string& value) { set(name, value); }
 };
 
 // The bytes that the file device's replay wrote.
