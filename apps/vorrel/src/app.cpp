@@ -7,8 +7,8 @@
 #include "orvlib/files.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/printjob.h"
-#include "printdlg.h"
 #include "vorrelview.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ void CVorrelApp::OnAbout() {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
     layout->addWidget(buttons);
-    runDialog(about);
+    platform::runModal(about);
 }
 
 }  // namespace vorrel

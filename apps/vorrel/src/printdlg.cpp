@@ -6,10 +6,6 @@
 #include <QVBoxLayout>
 
 namespace vorrel {
-namespace {
-DialogStandIn g_standIn;
-}
-
 CPrintDlg::CPrintDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Print"));
     auto* layout = new QVBoxLayout(this);
@@ -28,8 +24,5 @@ CPrintDlg::CPrintDlg(QWidget* parent) : QDialog(parent) {
 
 QString CPrintDlg::title() const { return m_edit->text(); }
 void CPrintDlg::setTitle(const QString& title) { m_edit->setText(title); }
-
-int runDialog(QDialog& dialog) { return g_standIn ? g_standIn(dialog) : dialog.exec(); }
-void setDialogStandIn(DialogStandIn standIn) { g_standIn = std::move(standIn); }
 
 }  // namespace vorrel

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 #include "platform/printjob.h"
 #include "printdlg.h"
 #include "vek/gdi.h"
@@ -157,7 +158,7 @@ void CVorrelView::OnFilePrint() {
     }
     CPrintDlg dialog(this);
     dialog.setTitle(QString::fromStdString(d->recording().m_printTitle));
-    if (runDialog(dialog) != QDialog::Accepted) return;
+    if (platform::runModal(dialog) != QDialog::Accepted) return;
     d->recording().m_printTitle = dialog.title().toStdString();
     platform::runPrintJob(this, d->title().toStdString(),
                           [this](platform::DC& dc, const platform::PageInfo& page) { paintPage(dc, page); });

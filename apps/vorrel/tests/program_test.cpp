@@ -11,6 +11,8 @@
 #include "platform/recordingdc.h"
 #include "printdlg.h"
 #include "progressdlg.h"
+#include "testsupport/envguard.h"
+#include "testsupport/modalanswers.h"
 #include "vorrelview.h"
 
 #include <QCoreApplication>
@@ -29,15 +31,6 @@ namespace {
 
 using platform::RecordingDC;
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
 class VorrelProgram : public ::testing::Test {
 protected:
     void start() {
@@ -48,7 +41,7 @@ protected:
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
-        setDialogStandIn(nullptr);
+        testsupport::answerModalDialogs(nullptr);
         if (frame) frame->close();
         app.reset();
     }
@@ -80,7 +73,7 @@ protected:
     }
 
     test::TempDir dir;
-    ScopedEnv config{"XDG_CONFIG_HOME", dir.path()};
+    testsupport::EnvGuard config{{"XDG_CONFIG_HOME", dir.path().c_str()}};
     platform::MessageBoxCapture boxes;
     std::unique_ptr<CVorrelApp> app;
     CMainFrame* frame = nullptr;
@@ -247,8 +240,8 @@ TEST_F(VorrelProgram, PrintsItsPanelsWithATitleHeader) {
     start();
     ASSERT_TRUE(open(writePair("pair.wav")));
     const std::string pdf = dir.file("page.pdf");
-    ScopedEnv printTo{"SUITE_PRINT_PDF", pdf};
-    setDialogStandIn([](QDialog& d) {
+    testsupport::EnvGuard printTo{{"SUITE_PRINT_PDF", pdf.c_str()}};
+    testsupport::answerModalDialogs([](QDialog& d) {
         static_cast<CPrintDlg&>(d).setTitle(QStringLiteral("first take"));
         return int(QDialog::Accepted);
     });
@@ -264,7 +257,7 @@ TEST_F(VorrelProgram, PrintsItsPanelsWithATitleHeader) {
     EXPECT_TRUE(page.contains("Regular Tx"));
     // Cancel in the title dialog prints nothing.
     QFile::remove(QString::fromStdString(pdf));
-    setDialogStandIn([](QDialog&) { return int(QDialog::Rejected); });
+    testsupport::answerModalDialogs([](QDialog&) { return int(QDialog::Rejected); });
     ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
 }
