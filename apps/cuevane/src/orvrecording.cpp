@@ -77,11 +77,16 @@ void readIndex(int fd, StoredIndex& index) {
   std::unique_ptr<void, decltype(&std::free)> buffer(orv::orvallocbuffer(an, 1), &std::free);
   if (!buffer) return;
   const auto* record = static_cast<const orv::an_rec*>(buffer.get());
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.get());
   for (int i = 0; i < records && orv::orvreadframes(fd, i, 1, buffer.get(), bytes) == 1; ++i) {
     StoredMark mark;
     mark.position = record->posn;
     mark.size = record->size;
-    if (record->label) mark.label.assign(record->label, strnlen(record->label, kLabelLimit));
+    // A label fills its record's room and need not end in a NUL (records of a fixed size): it is
+    // read no further than the buffer.
+    const auto at = reinterpret_cast<std::uintptr_t>(record->label), end = begin + bytes;
+    if (at >= begin && at < end)
+      mark.label.assign(record->label, strnlen(record->label, std::min<std::size_t>(kLabelLimit, end - at)));
     index.marks.push_back(std::move(mark));
   }
 }

@@ -175,6 +175,29 @@ inline bool addAnnotation(const std::string& path, const std::string& history, c
   return addOrvItem(path, an, records.data(), static_cast<int>(records.size()));
 }
 
+// Appends an index item of fixed-size records (posn, size, four label bytes with no NUL), as
+// another writer may store one.
+inline bool appendFixedIndex(const std::string& path, const std::string& history, const std::vector<TestMark>& marks) {
+  orv::item_header an{};
+  orv::orvnewheader(an, 5, 0, 1, 12, 0.0001, 0.0, 0, 0, 1);
+  orv::orvsettext(an.history, history);
+  std::vector<std::uint8_t> data;
+  for (const TestMark& m : marks) {
+    putLe(data, static_cast<std::uint32_t>(m.position), 4);
+    putLe(data, static_cast<std::uint32_t>(m.size), 4);
+    for (std::size_t i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(i < m.label.size() ? m.label[i] : 0));
+  }
+  an.numframes = static_cast<std::int32_t>(marks.size());
+  an.length = static_cast<std::int32_t>(data.size());
+  an.datapresent = 1;
+  unsigned char header[orv::ORV_HEADER_SIZE];
+  orv::orvencodeitem(an, header);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(header), sizeof header);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
 // Items of one type in a file: their histories and frame counts.
 struct ItemSummary {
   std::string history;

@@ -101,6 +101,22 @@ TEST(OrvRecording, DamagedItemsGiveWhatIsThere) {
   }
 }
 
+// Records of a fixed size hold labels that fill their room without a NUL: each is read up to
+// the end of its room.
+TEST(OrvRecording, FixedSizeIndexRecordsKeepLabelsFillingTheirRoom) {
+  TempDir dir;
+  const std::string path = dir.file("fixed.orv");
+  ASSERT_TRUE(test::addSpeech(path, std::vector<std::int16_t>(100, 5), 0.0001));
+  ASSERT_TRUE(test::appendFixedIndex(path, indexHistory("/a/fixed.orv"), {{10, 0, "ab"}, {20, 5, "wxyz"}}));
+  Recording r;
+  ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok);
+  ASSERT_TRUE(r.index.present);
+  ASSERT_EQ(r.index.marks.size(), 2u);
+  EXPECT_EQ(r.index.marks[0].label, "ab");
+  EXPECT_EQ(r.index.marks[1].position, 20);
+  EXPECT_EQ(r.index.marks[1].label, "wxyz");
+}
+
 TEST(OrvRecording, HistoryOfALongPathKeepsTheIndexMarker) {
   const std::string history = indexHistory(std::string(400, 'p'));
   EXPECT_EQ(history.size(), 255u);
