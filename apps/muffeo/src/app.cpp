@@ -10,6 +10,7 @@
 #include "platform/dc.h"
 #include "platform/desktop.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,10 +28,6 @@ namespace muffeo {
 namespace {
 
 CMuffeoApp* theApp = nullptr;
-CMuffeoApp::ModalRunner modalRunner;
-
-int runModal(QDialog& dialog) { return modalRunner ? modalRunner(dialog) : dialog.exec(); }
-
 // The window icon: the three source colours as bars.
 QIcon makeIcon()
 {
@@ -71,7 +68,6 @@ CMainFrame* CMuffeoApp::frame() const { return static_cast<CMainFrame*>(mainFram
 
 CChildView* CMuffeoApp::view() const { return frame() ? frame()->childView() : nullptr; }
 
-void CMuffeoApp::setModalRunner(ModalRunner runner) { modalRunner = std::move(runner); }
 
 bool CMuffeoApp::initInstance()
 {
@@ -146,7 +142,7 @@ void CMuffeoApp::onAbout()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
     layout->addWidget(buttons);
-    runModal(about);
+    platform::runModal(about);
 }
 
 }  // namespace muffeo

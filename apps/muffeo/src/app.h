@@ -14,10 +14,6 @@
 
 #include <QString>
 
-#include <functional>
-
-class QDialog;
-
 namespace muffeo {
 
 class CChildView;
@@ -70,10 +66,6 @@ public:
     CChildView* view() const;
     SourceSet& sources() { return sources_; }
     CMemPlay& replayer() { return replayer_; }
-
-    // Runs the About box (tests replace it; null restores QDialog::exec).
-    using ModalRunner = std::function<int(QDialog&)>;
-    static void setModalRunner(ModalRunner runner);
 
 private:
     void onAbout();

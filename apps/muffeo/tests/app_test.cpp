@@ -329,7 +329,7 @@ TEST_F(MuffeoApp, HelpCommandsOpenTheHomePageAndTheAboutBox)
     EXPECT_EQ(opened.path(), QStringLiteral("/resource/muffeo/"));
 
     QString title;
-    CMuffeoApp::setModalRunner([&](QDialog& dialog) {
+    testsupport::answerModalDialogs([&](QDialog& dialog) {
         title = dialog.windowTitle();
         return int(QDialog::Accepted);
     });

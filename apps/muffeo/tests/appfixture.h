@@ -9,6 +9,7 @@
 #include "soundfixture.h"
 
 #include "platform/soundbackend.h"
+#include "testsupport/modalanswers.h"
 #include "wavgen/wavfile.h"
 
 #include <QMouseEvent>
@@ -39,7 +40,7 @@ protected:
             app.reset();
         }
         pump();
-        CMuffeoApp::setModalRunner(nullptr);
+        testsupport::answerModalDialogs(nullptr);
         std::filesystem::current_path(previous_);
     }
 
