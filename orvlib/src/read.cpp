@@ -206,6 +206,12 @@ int orvreadframes(int fd, int first, int count, void* buffer, size_t buffersize)
   if (isVariable(item)) return readVariable(*source, first, count, out, buffersize, s);
   const int64_t F = frameBytes(source->item);
   if (F <= 0) return 0;
+  if (src == fd && item.datapresent == 1) {
+    // A stored item's data is its `length` bytes; frames past them would be the next item's bytes.
+    const int64_t held = item.length >= 0 ? item.length / F : 0;
+    if (first >= held) return 0;
+    count = static_cast<int>(std::min<int64_t>(count, held - first));
+  }
   if (s == 0) return readPlain(src, *source, first, count, out, buffersize, F);
   if (buffersize < count * orvslotsize(s)) return 0;
   return readFixed(*source, first, count, out, s, F);

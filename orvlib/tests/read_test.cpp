@@ -93,6 +93,19 @@ TEST_F(OrvRead, FrameBounds) {
   EXPECT_EQ(orvreadframes(200, 0, 1, nullptr), 0);
 }
 
+TEST_F(OrvRead, ItemClaimingMoreFramesThanItsDataGivesOnlyWhatItHolds) {
+  // 100 samples stored, 5000 claimed, and a second item behind them: its bytes are not samples.
+  Item claiming = speech(ramp(100));
+  claiming.numframes = 5000;
+  int fd = openFirst({claiming, speech(ramp(50, 7000))});
+  std::vector<int16_t> out(5000);
+  EXPECT_EQ(orvreadframes(fd, 0, 5000, out.data()), 100);
+  out.resize(100);
+  EXPECT_EQ(out, ramp(100));
+  EXPECT_EQ(orvreadframes(fd, 100, 10, out.data()), 0);
+  EXPECT_EQ(read16(fd, 95, 10, 5), ramp(5, 95));
+}
+
 TEST_F(OrvRead, BigEndianSpeechReadsAsNativeSamples) {
   std::vector<int16_t> values = {0, 1, -1, 12345, -32768, 32767};
   int fd = openFirst({speech(values, true)}, true);
