@@ -86,9 +86,7 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
   if (v > 1e6 && v < floor_) floor_ = v;  // the floor only falls, to the quietest frame above 1e6
   if (!(v > 3 * floor_)) return 0;
 
-  // One lag below the range as well, so that a peak on the range's first lag can be told from a
-  // slope falling away from it.
-  Autocorrelate(x, n, acf_.data(), minlag_ - 1, maxlag_);
+  Autocorrelate(x, n, acf_.data(), minlag_, maxlag_);
   double best = 0, lowest = 0;
   int bestLag = 0;
   for (int lag = minlag_; lag <= maxlag_; ++lag) {
@@ -100,10 +98,13 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
     if (r < lowest) lowest = r;
   }
   // A periodic sound correlates at every multiple of its period, and the best of them is often a
-  // multiple by rounding alone: the shortest peak close to the best gives the period.
+  // multiple by rounding alone: the shortest peak close to the best gives the period, taken where
+  // the correlation first rises past the share and stops rising. On the range's first lag that
+  // may be a slope falling from a longer period, but there the correction holds the value below
+  // the share (a falling r[k] less a tenth of r[3k / 2] stays under 0.9).
   for (int lag = minlag_; lag < bestLag; ++lag) {
     const double r = acf_[lag];
-    if (r >= kShorterPeakShare * best && r >= acf_[lag - 1] && r >= acf_[lag + 1]) {
+    if (r >= kShorterPeakShare * best && r >= acf_[lag + 1]) {
       bestLag = lag;
       break;
     }
