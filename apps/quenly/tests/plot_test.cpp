@@ -149,6 +149,33 @@ TEST(PitchPlot, CrowdedLabelsAreLeftOutButEveryGridLineStays) {
   EXPECT_EQ(dc.texts().size(), 18u) << "100 to 900 Hz in each half";
 }
 
+TEST(PitchPlot, LabelsMayTouchButNeitherOverlapNorCrossTheSeparator) {
+  // Heights made from the label font's height th, so that the 50 Hz steps of 50 to 350 Hz lie
+  // exactly th or th - 1 rows apart and 100 Hz sits exactly th or th - 1 rows above the upper
+  // half's bottom.
+  platform::RecordingDC probe(100, 100);
+  probe.selectFont(platform::pointFont("Courier New", 8));
+  const int th = probe.textExtent("100Hz").cy;
+  ASSERT_GT(th, 4);
+  struct Case { const char* what; int h; bool two; std::vector<std::string> upperLabels; };
+  const Case cases[] = {
+      {"touching", 6 * th, false, {"50Hz", "100Hz", "150Hz", "200Hz", "250Hz", "300Hz"}},
+      {"a row too close", 6 * th - 6, false, {"50Hz", "150Hz", "250Hz"}},
+      {"on the separator", 2 * (6 * th + 1), true, {"100Hz", "200Hz", "300Hz"}},
+      {"across the separator", 2 * (6 * th - 6 + 1), true, {"200Hz", "300Hz"}},
+  };
+  for (const Case& c : cases) {
+    const Track silent{};
+    platform::RecordingDC dc(400, c.h);
+    drawPitchPicture(dc, 400, c.h, picture(&silent, &silent, c.two, 0, PitchRange{50, 350, 0}));
+    const int upperBottom = upperArea(400, c.h, c.two).bottom;
+    std::vector<std::string> upper;
+    for (const auto& t : dc.texts())
+      if (!c.two || t.at.y < upperBottom) upper.push_back(t.text);
+    EXPECT_EQ(upper, c.upperLabels) << c.what << ", label height " << th;
+  }
+}
+
 TEST(PitchPlot, TracesBreakAtGapsAndOutOfRangeValuesAndSpanTheWidth) {
   Track t{};
   for (int k = 0; k < 100; ++k) t[k] = 200;
