@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysisplot.h"
+#include "gridlabels.h"
 #include "tracepoints.h"
 
 namespace brisko {
@@ -32,13 +33,14 @@ void WavePlot::erase(DC& dc, int width, int height, const Settings& s) {
   // Time lines every 5 ms of the n samples shown.
   const long long spacing = (static_cast<long long>(width) * s.SampleRate) / (static_cast<long long>(n) * 200);
   if (spacing >= 1) {
+    GridLabels labels(dc, width, height);
     char label[16];
     int ms = 5;
     for (long long x = spacing; x < width; x += spacing, ms += 5) {
       dc.moveTo(static_cast<int>(x), 0);
       dc.lineTo(static_cast<int>(x), height);
       std::snprintf(label, sizeof label, "%d", ms);
-      dc.textOut(static_cast<int>(x) + 2, 0, label);
+      labels.draw(static_cast<int>(x) + 2, 0, label);
     }
   }
 
