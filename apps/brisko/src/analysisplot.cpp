@@ -57,7 +57,7 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
     dc.moveTo(at, 2);
     dc.lineTo(at, height);
     std::snprintf(label, sizeof label, "%d", hz);
-    labels.draw(pixel(x + 2.5), height - textHeight, label);
+    labels.place(pixel(x + 2.5), height - textHeight, label);
   };
   if (auditory) frequencyLine(width * (signalmath::ErbRate(100) - e0) / (e1 - e0), 100);
   for (int k = 1; k * xstep < width; ++k) {
@@ -69,8 +69,9 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
     dc.moveTo(0, pixel(y));
     dc.lineTo(width, pixel(y));
     std::snprintf(label, sizeof label, "-%d", 10 * i);
-    labels.draw(2, pixel(y + 2), label);
+    labels.place(2, pixel(y + 2), label);
   }
+  labels.draw();
 }
 
 void AnalysisPlot::draw(DC& dc, int width, int height, const Analysis& a, const Settings& s, int mouseX) {

@@ -71,13 +71,13 @@ Grid waveGrid(const Settings& s, int w, int h) {
 
 TEST(BriskoGridLabels, DenseGridsKeepTheirLinesAndDrawOnlyLabelsThatFit) {
   struct Case { bool wave; int type, rate, size, width, height; };
-  // 800 x 400: the offscreen screen the program opens maximised on, split 150 / 250; 700 x 500 is
-  // the unmaximised default placement; 400 and 300 wide are narrower windows.
+  // 533 wide: the offscreen window the program opens at (panes about 150 and 247 high); 700 wide:
+  // the unmaximised default placement; 400 and 300 wide: narrower windows.
   const Case cases[] = {
-      {false, Spectrum, 44100, 1024, 800, 250},           {false, Spectrum, 44100, 1024, 700, 350},
-      {false, Spectrum, 44100, 16384, 400, 120},          {false, AuditoryFilterbank, 44100, 1024, 800, 250},
+      {false, Spectrum, 44100, 1024, 533, 247},           {false, Spectrum, 44100, 1024, 700, 350},
+      {false, Spectrum, 44100, 16384, 400, 120},          {false, AuditoryFilterbank, 44100, 1024, 533, 247},
       {false, AuditoryFilterbank, 22050, 1024, 300, 120}, {false, Cepstrum, 8000, 128, 300, 60},
-      {true, Spectrum, 11025, 16384, 800, 150},           {true, Spectrum, 44100, 16384, 800, 150},
+      {true, Spectrum, 11025, 16384, 533, 150},           {true, Spectrum, 44100, 16384, 533, 150},
       {true, Spectrum, 44100, 16384, 700, 150},           {true, Spectrum, 22050, 8192, 300, 100},
   };
   for (const Case& c : cases) {
@@ -119,6 +119,13 @@ TEST(BriskoGridLabels, DenseGridsKeepTheirLinesAndDrawOnlyLabelsThatFit) {
     for (const platform::RecordedText& t : dc.texts())
       drawnTexts.push_back(t.text + "@" + std::to_string(t.at.x) + "," + std::to_string(t.at.y));
     EXPECT_EQ(drawnTexts, keptTexts);
+    // The labels come after the lines: no line runs through a label's box.
+    for (const platform::RecordedText& t : dc.texts()) {
+      const Rect box = spacedBox({t.text, t.at});
+      for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right - blank; ++x)
+          ASSERT_NE(dc.picture().pixel(x, y) & 0xffffff, 0x808000u) << t.text << " crossed at " << x << "," << y;
+    }
     EXPECT_GE(kept.size(), 3u) << "a dense grid still has labels";
     EXPECT_LT(kept.size(), expected.labels.size()) << "these settings are dense enough to need leaving out";
   }
