@@ -20,8 +20,8 @@ class GridLabels {
  public:
   GridLabels(platform::DC& dc, int width, int height);
 
-  // Keeps `text` with its box's top-left corner at (x, y) when it fits; tells whether it did.
-  bool place(int x, int y, std::string_view text);
+  // Keeps `text` with its box's top-left corner at (x, y) when it fits.
+  void place(int x, int y, std::string_view text);
 
   // Draws the kept labels, in the order they were placed.
   void draw();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysisplot.h"
+#include "gridlabels.h"
 #include "platform/recordingdc.h"
 #include "signalmath/erbrate.h"
 #include "waveplot.h"
@@ -128,6 +129,38 @@ TEST(BriskoGridLabels, DenseGridsKeepTheirLinesAndDrawOnlyLabelsThatFit) {
     }
     EXPECT_GE(kept.size(), 3u) << "a dense grid still has labels";
     EXPECT_LT(kept.size(), expected.labels.size()) << "these settings are dense enough to need leaving out";
+  }
+}
+
+TEST(BriskoGridLabels, ALabelIsKeptOnlyInsideThePaneAndABlankClearOfThoseBefore) {
+  RecordingDC probe(1, 1);
+  probe.selectFont(paneFont());
+  const platform::Size box = probe.textExtent("88");
+  const int blank = probe.textExtent(" ").cx;
+  const int w = 100, h = 50;
+  struct Case { const char* name; std::vector<platform::Point> at; std::vector<bool> kept; };
+  const Case cases[] = {
+      {"the corners", {{0, 0}, {w - box.cx, h - box.cy}}, {true, true}},
+      {"outside by one pixel", {{-1, 10}, {10, -1}, {w - box.cx + 1, 10}, {10, h - box.cy + 1}}, {false, false, false, false}},
+      {"a blank apart", {{0, 0}, {box.cx + blank, 0}}, {true, true}},
+      {"one pixel short of a blank", {{0, 0}, {box.cx + blank - 1, 0}}, {true, false}},
+      {"stacked rows", {{0, 0}, {0, box.cy}, {0, box.cy - 1}}, {true, true, false}},
+      {"after a left-out one", {{0, 0}, {5, 0}, {box.cx + blank, 0}}, {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    RecordingDC dc(w, h);
+    dc.selectFont(paneFont());
+    GridLabels labels(dc, w, h);
+    std::vector<platform::Point> expected;
+    for (size_t i = 0; i < c.at.size(); ++i) {
+      labels.place(c.at[i].x, c.at[i].y, "88");
+      if (c.kept[i]) expected.push_back(c.at[i]);
+    }
+    EXPECT_TRUE(dc.texts().empty()) << c.name << ": nothing is drawn before draw()";
+    labels.draw();
+    std::vector<platform::Point> drawn;
+    for (const platform::RecordedText& t : dc.texts()) drawn.push_back(t.at);
+    EXPECT_EQ(drawn, expected) << c.name;
   }
 }
 
