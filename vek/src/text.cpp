@@ -174,9 +174,13 @@ void vekfonttext(int colour, float x, float y, const char* s, float size, float 
 float vekfontwidth(const char* s, float size, float angle, int proportional) {
     currentFont();
     const vekdriver& d = vekcurrent();
-    if (d.fonttext && vekcurrentbuild() == vekbuild::current)
-        return d.fonttext(-1, 0, 0, 0, 0, s, deviceSize(size), proportional) / vekstate.xscale;
     const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    if (d.fonttext && vekcurrentbuild() == vekbuild::current) {
+        // The device moves its pen by w device units along the angle: world x units across,
+        // world y units upright.
+        const double w = d.fonttext(-1, 0, 0, 0, 0, s, deviceSize(size), proportional);
+        return static_cast<float>(w / (ca * ca * vekstate.xscale + sa * sa * vekstate.yscale));
+    }
     const double A = fontScale(size, ca, sa, worldRatio());
     const double advance = A * static_cast<double>(glyphAdvance(currentFont(), s, proportional));
     // The older build reports the advance projected on the x axis.
@@ -201,10 +205,12 @@ void vekfontfit(int colour, float x, float y, float length, float size, float an
         vekflush();
         return;
     }
-    float w = vekfontwidth(s, size, 0, proportional);
+    // Measured along the text's own direction: with world units of unequal device size a turned
+    // text is longer or shorter than the same text upright.
+    float w = vekfontwidth(s, size, angle, proportional);
     for (int step = 0; length < w && step < 5000; ++step) {
         size *= 0.95f;
-        w = vekfontwidth(s, size, 0, proportional);
+        w = vekfontwidth(s, size, angle, proportional);
     }
     vekfonttext(colour, static_cast<float>(x - ca * w / 2), static_cast<float>(y - sa * w / 2), s, size, angle,
                 proportional);

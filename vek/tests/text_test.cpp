@@ -118,6 +118,35 @@ TEST(VectorText, FitShrinksInStepsAndCentres) {
     for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
 }
 
+TEST(VectorText, TurnedFitIsCentredAndStaysWithinItsLength) {
+    // "HIH" has its ink 4 font units inside both ends of its advance, so the ink is centred on
+    // the point exactly when the advance is.
+    struct Case {
+        float worldx, worldy;  // the window: unequal device units per world unit
+        float angle;
+        int lengthDev;         // room along the text in device units
+    } cases[] = {
+        {2, 1, 90, 24}, {2, 1, 90, 240}, {2, 1, 270, 24}, {1, 2, 90, 24}, {1, 2, 90, 240}, {1, 2, 270, 24},
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);
+        vekwindow(c.worldx, c.worldy, 0);
+        ASSERT_NE(vekstate.xscale, vekstate.yscale);
+        const float size = 16 / vekstate.xscale;  // 16 device units across the turned text
+        const float length = c.lengthDev / vekstate.yscale;
+        vekfontfit(5, 320 / vekstate.xscale, 240 / vekstate.yscale, length, size, c.angle, "HIH", 1);
+        const Box b = boxOf(rec.polylines);
+        ASSERT_FALSE(rec.polylines.empty());
+        const int ink = b.y1 - b.y0;
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0, 240, 1.5) << c.worldx << " " << c.angle << " " << c.lengthDev;
+        EXPECT_LE(ink, c.lengthDev) << c.worldx << " " << c.angle << " " << c.lengthDev;
+        // Shrunk only as far as needed: unshrunk the advance is 39.6 device units, the ink 44/52 of it.
+        const double unshrunkInk = 39.6 * 44 / 52;
+        EXPECT_GE(ink, std::min(unshrunkInk, 0.95 * c.lengthDev * 44 / 52) - 2)
+            << c.worldx << " " << c.angle << " " << c.lengthDev;
+    }
+}
+
 TEST(VectorText, FitWithNoRoomDrawsNothing) {
     unitWorld();
     for (float length : {0.0f, -1.0f, NAN}) {
