@@ -137,9 +137,7 @@ TEST(Axis, VerticalAxisWithGrid) {
     EXPECT_TRUE(hasSegment(64, 48, 575, 48));  // 0.9 x 640 truncates to 575
 }
 
-struct DeviceBox {
-    int x0, y0, x1, y1;
-};
+using DeviceBox = RecBox;
 
 // The boxes of the tick labels of the last drawing: each label is the run of polylines in the
 // label colour between two others (every tick is drawn, in its own colour, before its label).
@@ -151,15 +149,9 @@ std::vector<DeviceBox> labelBoxes(int labelColour) {
             open = false;
             continue;
         }
-        if (!open) out.push_back({INT_MAX, INT_MAX, INT_MIN, INT_MIN});
+        if (!open) out.emplace_back();
         open = true;
-        DeviceBox& b = out.back();
-        for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
-            b.x0 = std::min(b.x0, p.xy[i]);
-            b.x1 = std::max(b.x1, p.xy[i]);
-            b.y0 = std::min(b.y0, p.xy[i + 1]);
-            b.y1 = std::max(b.y1, p.xy[i + 1]);
-        }
+        out.back().add(p);
     }
     return out;
 }

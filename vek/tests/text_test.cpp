@@ -18,21 +18,7 @@ void unitWorld() {
     vekfont("");
 }
 
-struct Box {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-};
-
-Box boxOf(const std::vector<RecPolyline>& lines) {
-    Box b;
-    for (const auto& p : lines)
-        for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
-            b.x0 = std::min(b.x0, p.xy[i]);
-            b.x1 = std::max(b.x1, p.xy[i]);
-            b.y0 = std::min(b.y0, p.xy[i + 1]);
-            b.y1 = std::max(b.y1, p.xy[i + 1]);
-        }
-    return b;
-}
+using Box = RecBox;
 
 TEST(VectorText, BuiltinWidthsAndGlyphlessCharacters) {
     unitWorld();
