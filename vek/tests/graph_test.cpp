@@ -243,6 +243,7 @@ TEST(Graph, PointsThatCannotBePlottedAreGapsOutsideTheRange) {
         {{nan, 4, nan, 3, nan}, 0, 3, 4, {}},
         {{1, 10, 0, 100, 10}, vekgraphlog, 0, std::log(100.0), {{0, 1}, {3, 4}}},
         {{-1, 10, 1000, 0, 100}, vekgraphlog, std::log(10.0), std::log(1000.0), {{1, 2}}},
+        {{0, -1, nan, -inf, 0}, vekgraphlog, 0, 1, {}},  // nothing to show: the empty range
     };
     for (const Case& c : cases) {
         Recorder::use(641, 481);

@@ -213,4 +213,43 @@ TEST(VectorText, OlderBuildProjectsWidthsAndFitsOnce) {
     for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
 }
 
+TEST(VectorText, FitSpanIsTheStretchTheFittedTextCovers) {
+    // "HIH" has its ink 4 of every 52 font units inside its advance: the ink lies within the
+    // span and fills most of it.
+    struct Case {
+        bool older;
+        float angle;
+        int lengthDev;
+    } cases[] = {
+        {false, 0, 300}, {false, 0, 20}, {false, 90, 300}, {false, 90, 20},
+        {true, 0, 300},  {true, 0, 20},  {true, 90, 300},  {true, 90, 20},
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);
+        vekwindow(2, 1, 0);  // 320 device units per world x unit, 480 per world y unit
+        if (c.older) vekusebuild(vekbuild::older);
+        const bool upright = c.angle == 0;
+        const float perUnit = upright ? vekstate.xscale : vekstate.yscale;  // along the text
+        const float size = 16 / (upright ? vekstate.yscale : vekstate.xscale);
+        const float x = 1, y = 0.5f, length = c.lengthDev / perUnit;
+        double start = 0, end = 0;
+        const int drawn = vekfontfitspan(length, size, c.angle, "HIH", 1, &start, &end);
+        vekfontfit(5, x, y, length, size, c.angle, "HIH", 1);
+        vekusebuild(vekbuild::current);
+        const Box b = boxOf(rec.polylines);
+        const std::string what = std::string(c.older ? "older " : "") + std::to_string(c.angle) + " " +
+                                 std::to_string(c.lengthDev);
+        EXPECT_EQ(drawn, 1) << what;
+        const double origin = upright ? 320 : 240;  // the point along the text, device units
+        const double from = origin + start * perUnit, to = origin + end * perUnit;
+        const int inkFrom = upright ? b.x0 : b.y0, inkTo = upright ? b.x1 : b.y1;
+        EXPECT_GE(inkFrom, from - 1) << what;
+        EXPECT_LE(inkTo, to + 1) << what;
+        EXPECT_GE(inkTo - inkFrom, 0.8 * (to - from)) << what;
+    }
+    Recorder::use(641, 481);
+    double start = 1, end = 1;
+    EXPECT_EQ(vekfontfitspan(0, 0.1f, 0, "HIH", 1, &start, &end), 0);  // no room: nothing drawn
+}
+
 }  // namespace
