@@ -144,7 +144,7 @@ TEST(BlockingPlay, WaitsNoLongerThanTheSoundPlusTheMargin)
     };
     for (Case c : {Case{8000, 8000, 1, 6000}, Case{88200, 44100, 2, 6000}, Case{12800 * 3, 12800, 1, 8000},
                    Case{1, 8000, 1, 5001}, Case{3, 44100, 2, 5001}, Case{0, 16000, 1, 5000},
-                   Case{11025 * 7 + 1, 11025, 1, 12001}}) {
+                   Case{11025 * 7 + 1, 11025, 1, 12001}, Case{2, 1999, 1, 5002}}) {
         SCOPED_TRACE(testing::Message() << c.count << " values, " << c.channels << " ch at " << c.rate);
         const std::vector<std::int16_t> samples(c.count + 1);
         StandInOutput out(true, OnWrite::Nothing);
