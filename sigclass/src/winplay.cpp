@@ -21,6 +21,10 @@ int winplay(void* data, int bytes, int rate, int bytespersample, int channels) {
     case platform::BlockingPlayResult::OpenFailed:
         std::fputs("Unable to open waveform output device\n", stderr);
         return -1;
+    case platform::BlockingPlayResult::WriteFailed:
+    case platform::BlockingPlayResult::TimedOut:
+        std::fputs("Error on write to wave out device\n", stderr);
+        return -1;
     case platform::BlockingPlayResult::Played:
         break;
     }

@@ -139,6 +139,9 @@ TEST_F(Audio, DeviceFailuresAreReportedAndReturned) {
     EXPECT_EQ(winplay(samples.data(), 100, 500, 2, 1), -1);
     EXPECT_EQ(winrecord(samples.data(), 100, 500, 2, 1, 0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unsupported waveform format/rateUnsupported waveform format/rate");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(winplay(nullptr, 100, 8000, 2, 1), -1);  // the device refuses a buffer without samples
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error on write to wave out device\n");
     ASSERT_EQ(adcopen(nullptr), 5);
     testing::internal::CaptureStderr();
     EXPECT_EQ(adcrecord(samples.data(), 50, 500.0, 1, 0), 0);

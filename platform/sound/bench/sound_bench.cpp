@@ -17,8 +17,9 @@ void ResampleOneSecondStereo(benchmark::State& state)
     const int in = int(state.range(0)), out = 44100;
     std::vector<float> input(2 * std::size_t(in), 0.25f), output(2 * std::size_t(out) + 64);
     for (auto _ : state) {
-        platform::LinearResampler r(in, out, 2);
+        platform::StreamResampler r(in, out, 2);
         r.push(input.data(), std::size_t(in));
+        r.finish();
         benchmark::DoNotOptimize(r.pull(output.data(), std::size_t(out)));
     }
     state.SetItemsProcessed(state.iterations() * out);

@@ -73,7 +73,7 @@ public:
             channels = 1;
         }
         samples = mapChannels(samples, channels, format.channels);
-        samples_ = resampleLinear(samples, format.channels, rate, format.rate);
+        samples_ = resampleLoop(samples, format.channels, rate, format.rate);  // at the file's own rate: as stored
         if (samples_.empty()) {
             error = "the capture file is too short";
             return false;

@@ -103,6 +103,17 @@ bool startStream(PaStream*& stream, std::string& error)
     return false;
 }
 
+// False, with the stream closed, when the resampler between the device's rate and ours failed.
+bool usable(const StreamResampler& resampler, PaStream*& stream, std::string& error)
+{
+    if (resampler.error().empty())
+        return true;
+    error = resampler.error();
+    Pa_CloseStream(stream);
+    stream = nullptr;
+    return false;
+}
+
 void closeStream(PaStream*& stream)
 {
     if (stream && !gTerminated) {
@@ -125,6 +136,8 @@ public:
         if (!stream_)
             return false;
         resampler_.emplace(deviceRate_, format.rate, channels_);
+        if (!usable(*resampler_, stream_, error))
+            return false;
         return startStream(stream_, error);
     }
 
@@ -157,7 +170,7 @@ private:
     PaStream* stream_ = nullptr;
     CaptureSink* sink_ = nullptr;
     int channels_ = 2, deviceRate_ = 44100, deviceChannels_ = 2;
-    std::optional<LinearResampler> resampler_;
+    std::optional<StreamResampler> resampler_;
     std::vector<float> mapped_, resampled_;
     std::vector<std::int16_t> pcm_;
 };
@@ -175,6 +188,8 @@ public:
         if (!stream_)
             return false;
         resampler_.emplace(format.rate, deviceRate_, format.channels);
+        if (!usable(*resampler_, stream_, error))
+            return false;
         if (const PaStreamInfo* info = Pa_GetStreamInfo(stream_))
             reportedLatency_ = info->outputLatency;
         heardFrom_ = 0.0;
@@ -270,7 +285,7 @@ private:
     ReplaySource* source_ = nullptr;
     StreamFormat format_;
     int deviceRate_ = 44100, deviceChannels_ = 2;
-    std::optional<LinearResampler> resampler_;
+    std::optional<StreamResampler> resampler_;
     std::vector<std::uint8_t> bytes_;
     std::vector<float> floats_, resampled_;
     double reportedLatency_ = 0.0;

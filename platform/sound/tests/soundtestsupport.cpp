@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -86,6 +87,21 @@ BufferSet::BufferSet(std::size_t n, std::uint32_t bytes) : storage(n, std::vecto
         buffers[i].bytes = bytes;
         buffers[i].user = i;
     }
+}
+
+double toneAmplitude(const std::vector<double>& x, double hz, int rate)
+{
+    const double pi = 3.14159265358979323846;
+    const std::size_t n = x.size();
+    double re = 0, im = 0, weights = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * pi * (double(i) + 0.5) / double(n));
+        const double phase = 2 * pi * hz * double(i) / rate;
+        re += w * x[i] * std::cos(phase);
+        im -= w * x[i] * std::sin(phase);
+        weights += w;
+    }
+    return 2 * std::hypot(re, im) / weights;
 }
 
 }  // namespace soundtest

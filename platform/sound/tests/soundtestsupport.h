@@ -57,6 +57,10 @@ std::string tempPath(const std::string& name);
 // Interleaved 16-bit samples that differ from frame to frame: frame f, channel c -> f * 7 + c * 1000 - 9000.
 std::vector<std::int16_t> rampSamples(std::size_t frames, int channels);
 
+// The amplitude of the sinusoid at `hz` in `x` (sampled at `rate`): a Hann-windowed DFT at that
+// one frequency, scaled so that a steady tone of amplitude A gives A.
+double toneAmplitude(const std::vector<double>& x, double hz, int rate);
+
 // Caller-owned buffers of `bytes` each, user values 0 .. n-1.
 struct BufferSet {
     BufferSet(std::size_t n, std::uint32_t bytes);

@@ -168,23 +168,56 @@ TEST(WaveIn, StopReturnsThePartBufferAndKeepsTheEmptyOnes)
     EXPECT_EQ(asSamples(rec.seen[1].data), looped(source, 1, 150, 50));
 }
 
-TEST(WaveIn, ResampledCaptureInterpolatesTheFile)
+TEST(WaveIn, CaptureAtALowerRateKeepsThePulseTrainsLevel)
 {
-    const std::string path = tempPath("resample.wav");
-    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, rampSamples(400, 1)));  // a straight ramp, 7 per frame
+    // One second of a 210 Hz pulse train at 44100 Hz: a pulse of `height` every 210 frames.
+    const std::size_t period = 210;
+    const double height = 20000;
+    std::vector<std::int16_t> pulses(44100);
+    for (std::size_t i = 0; i < pulses.size(); i += period)
+        pulses[i] = std::int16_t(height);
+    const std::string path = tempPath("pulses.wav");
+    ASSERT_TRUE(wavgen::writeWav16(path, 44100, 1, pulses));
     auto env = fileDevice(path.c_str());
+
+    // Captured as an analyser does it: stereo at 11025 Hz, four buffers requeued as they come.
     Recorder rec;
     WaveIn in;
-    BufferSet set(1, 200 * 2);
-    ASSERT_TRUE(in.open(16000, 1, WaveDelivery::toObject(&rec)));
-    in.addBuffer(&set.buffers[0]);
+    BufferSet set(4, 2048 * 4);
+    rec.onEvent = [&](const WaveCompletion& c) {
+        if (!c.stale())
+            in.addBuffer(c.buffer);
+    };
+    ASSERT_TRUE(in.open(11025, 2, WaveDelivery::toObject(&rec)));
+    for (auto& b : set.buffers)
+        in.addBuffer(&b);
     in.start();
-    soundTestClock().advance(200);
+    for (int i = 0; i < 5; ++i) {
+        soundTestClock().advance(2048);
+        pump();
+    }
+    in.close();
     pump();
-    ASSERT_EQ(rec.seen.size(), 1u);
-    auto got = asSamples(rec.seen[0].data);
-    for (std::size_t k = 0; k < got.size(); ++k)  // twice the rate: half a step per frame
-        ASSERT_NEAR(got[k], -9000 + 3.5 * double(k), 0.51) << k;
+    std::vector<double> left;
+    for (const Seen& s : rec.seen)
+        if (!s.handedBack)
+            for (std::size_t i = 0; i < s.data.size() / 4; ++i)
+                left.push_back(asSamples(s.data)[2 * i]);
+    ASSERT_EQ(left.size(), 5u * 2048);
+
+    // Every harmonic of the train has amplitude 2 x height / period and the mean is
+    // height / period. Harmonics up to 23 x 210 = 4830 Hz lie in the pass band (to 91% of
+    // 5512.5 Hz) and keep their level; 24 to 26 lie in the transition band; from 27 x 210 =
+    // 5670 Hz on they are above 5512.5 Hz and must go.
+    const double harmonic = 2 * height / double(period);
+    for (int k : {1, 10, 23})
+        EXPECT_NEAR(20 * std::log10(toneAmplitude(left, 210.0 * k, 11025) / harmonic), 0.0, 0.1) << "harmonic " << k;
+    double power = 0;
+    for (double x : left)
+        power += x * x;
+    const double rms = std::sqrt(power / double(left.size())), mean = height / double(period);
+    EXPECT_GE(rms, mean * std::sqrt(1 + 2 * 23.0) * 0.99);
+    EXPECT_LE(rms, mean * std::sqrt(1 + 2 * 26.0) * 1.01);
 }
 
 TEST(WaveIn, DefaultInputIsTheBundledDemoElseATone)

@@ -32,7 +32,8 @@ int dacreplay(int start, int count, int repeats);
 // Selects the default device, plays 16-bit mono once and releases it.
 void dacplayonce(short* buffer, int count, double rate);
 // One blocking replay: 0, or -1 after "Unsupported waveform format/rate" or
-// "Unable to open waveform output device\n" on standard error.
+// "Unable to open waveform output device\n" or "Error on write to wave out device\n" (refused, or
+// not played within the sound's duration plus a margin) on standard error.
 int winplay(void* data, int bytes, int rate, int bytespersample, int channels);
 // The PC audio-card family's replay: plays nothing and returns 0.
 int pcplay(int variant, short* buffer, int count, double rate, int bits, int channels, int repeats);

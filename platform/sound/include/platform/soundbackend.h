@@ -46,9 +46,16 @@ void setCaptureCompletionHook(CaptureCompletionHook hook);
 
 // Plays 16-bit interleaved samples on the default output and returns when they have been played
 // (from any thread; no event loop needed). count is the number of 16-bit values (frames x
-// channels). On the manual test clock it returns only once another thread has advanced the clock
-// far enough.
-enum class BlockingPlayResult { Played, Unsupported, OpenFailed };
+// channels). It waits at most the sound's duration plus five seconds: a device that has not
+// played the samples by then is closed and TimedOut returned. On the manual test clock another
+// thread has to advance the clock far enough within that time.
+enum class BlockingPlayResult {
+    Played,
+    Unsupported,  // the format is outside what WaveOut takes
+    OpenFailed,   // no output device could be opened
+    WriteFailed,  // the device refused the samples (null samples, for one)
+    TimedOut,     // the device took the samples but did not play them in time
+};
 BlockingPlayResult playBlocking(const std::int16_t* samples, std::size_t count, int rate, int channels);
 
 }  // namespace platform
