@@ -26,6 +26,14 @@ if(SUITE_SANITIZE)
   target_link_options(suite_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(SUITE_TSAN)
+  if(SUITE_SANITIZE)
+    message(FATAL_ERROR "SUITE_TSAN and SUITE_SANITIZE cannot be combined")
+  endif()
+  target_compile_options(suite_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(suite_options INTERFACE -fsanitize=thread)
+endif()
+
 # suite_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV VAR=value ...])
 # A GoogleTest executable registered with CTest; each test case is its own CTest test.
 function(suite_add_test)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gridlabels.h"
 #include "signalmath/erbrate.h"
 #include "signalmath/hsvtorgb.h"
 #include "tracepoints.h"
@@ -49,13 +50,14 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
   const double e0 = signalmath::ErbRate(100);
   const double e1 = signalmath::ErbRate(s.SampleRate / 2);
   const bool auditory = s.DType == AuditoryFilterbank;
+  GridLabels labels(dc, width, height);
   char label[16];
   auto frequencyLine = [&](double x, int hz) {
     const int at = pixel(x + 0.5);
     dc.moveTo(at, 2);
     dc.lineTo(at, height);
     std::snprintf(label, sizeof label, "%d", hz);
-    dc.textOut(pixel(x + 2.5), height - textHeight, label);
+    labels.place(pixel(x + 2.5), height - textHeight, label);
   };
   if (auditory) frequencyLine(width * (signalmath::ErbRate(100) - e0) / (e1 - e0), 100);
   for (int k = 1; k * xstep < width; ++k) {
@@ -67,8 +69,9 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
     dc.moveTo(0, pixel(y));
     dc.lineTo(width, pixel(y));
     std::snprintf(label, sizeof label, "-%d", 10 * i);
-    dc.textOut(2, pixel(y + 2), label);
+    labels.place(2, pixel(y + 2), label);
   }
+  labels.draw();
 }
 
 void AnalysisPlot::draw(DC& dc, int width, int height, const Analysis& a, const Settings& s, int mouseX) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysisplot.h"
+#include "gridlabels.h"
 #include "tracepoints.h"
 
 namespace brisko {
@@ -16,33 +17,10 @@ void horizontal(DC& dc, int y, int width) {
   dc.moveTo(0, y);
   dc.lineTo(width, y);
 }
-}  // namespace
 
-WavePlot::WavePlot() : points_(kMaxFftSize / 2) { thinned_.reserve(kMaxFftSize / 2); }
-
-void WavePlot::erase(DC& dc, int width, int height, const Settings& s) {
-  const int n = s.FFTSize / 2;
-  dc.fillRect(platform::Rect{0, 0, width, height}, platform::rgb(0, 0, 0));
-  platform::SavedState saved(dc);
-  dc.setBkColor(platform::rgb(0, 0, 0));
-  dc.setTextColor(kGridTextColor);
-  dc.selectFont(paneFont());
-  dc.selectPen(gridPen());
-
-  // Time lines every 5 ms of the n samples shown.
-  const long long spacing = (static_cast<long long>(width) * s.SampleRate) / (static_cast<long long>(n) * 200);
-  if (spacing >= 1) {
-    char label[16];
-    int ms = 5;
-    for (long long x = spacing; x < width; x += spacing, ms += 5) {
-      dc.moveTo(static_cast<int>(x), 0);
-      dc.lineTo(static_cast<int>(x), height);
-      std::snprintf(label, sizeof label, "%d", ms);
-      dc.textOut(static_cast<int>(x) + 2, 0, label);
-    }
-  }
-
-  // Amplitude lines every 10000 sample units (at the one-trace scale).
+// Amplitude lines every 10000 sample units (at the one-trace scale), and the separator between
+// two traces.
+void amplitudeLines(DC& dc, int width, int height, const Settings& s) {
   const int step = static_cast<int>((static_cast<long long>(height) * 10000) / 65535);
   if (s.Channels != ChannelBoth) {
     if (step < 1) return;
@@ -61,6 +39,36 @@ void WavePlot::erase(DC& dc, int width, int height, const Settings& s) {
   }
   dc.selectPen(kSeparatorPen);
   horizontal(dc, height / 2, width);
+}
+}  // namespace
+
+WavePlot::WavePlot() : points_(kMaxFftSize / 2) { thinned_.reserve(kMaxFftSize / 2); }
+
+void WavePlot::erase(DC& dc, int width, int height, const Settings& s) {
+  const int n = s.FFTSize / 2;
+  dc.fillRect(platform::Rect{0, 0, width, height}, platform::rgb(0, 0, 0));
+  platform::SavedState saved(dc);
+  dc.setBkColor(platform::rgb(0, 0, 0));
+  dc.setTextColor(kGridTextColor);
+  dc.selectFont(paneFont());
+  dc.selectPen(gridPen());
+
+  // Time lines every 5 ms of the n samples shown.
+  const long long spacing = (static_cast<long long>(width) * s.SampleRate) / (static_cast<long long>(n) * 200);
+  GridLabels labels(dc, width, height);  // drawn last, over the lines
+  if (spacing >= 1) {
+    char label[16];
+    int ms = 5;
+    for (long long x = spacing; x < width; x += spacing, ms += 5) {
+      dc.moveTo(static_cast<int>(x), 0);
+      dc.lineTo(static_cast<int>(x), height);
+      std::snprintf(label, sizeof label, "%d", ms);
+      labels.place(static_cast<int>(x) + 2, 0, label);
+    }
+  }
+
+  amplitudeLines(dc, width, height, s);
+  labels.draw();
 }
 
 void WavePlot::trace(DC& dc, const std::int16_t* samples, int n, int width, int centre, int amplitude) {

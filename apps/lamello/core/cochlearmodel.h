@@ -46,6 +46,8 @@ class CochlearModel {
   std::int32_t sampleCounter() const { return sampleCounter_; }
   const filtercascade* gammatone(int k) const { return gammatone_[static_cast<std::size_t>(k)]; }
   const filtercascade* preFilter() const { return preFilter_; }
+  const filtercascade* hairCellLowPass(int k) const { return hairCellLowPass_[static_cast<std::size_t>(k)]; }
+  const filtercascade* excitationLowPass(int k) const { return excitationLowPass_[static_cast<std::size_t>(k)]; }
 
  private:
   filtercascade* preFilter_ = nullptr;

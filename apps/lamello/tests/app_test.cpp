@@ -184,7 +184,11 @@ TEST_F(AppTest, HeadlessRunOpensTheFileAndSavesItsWindow) {
 TEST_F(AppTest, ClosingWhileAPassRunsWaitsForIt) {
   ASSERT_TRUE(start());
   command(kCmdStart);
-  EXPECT_TRUE(view()->simulation().workerActive());
+  // Start began a pass; on a busy machine it may already have ended (its frames are there), so
+  // either way holds and closing must be safe in both.
+  const Simulation& sim = view()->simulation();
+  EXPECT_TRUE(sim.workerActive() || sim.producedCount() > 0);
+  EXPECT_TRUE(view()->running());
   app.reset();  // must not free the model under the worker
   pump();
   SUCCEED();

@@ -34,6 +34,55 @@ TEST(CochlearModel, ChannelsSpan100To10000HzWithUnitGainAtTheirCentres) {
   EXPECT_LT(filterresponse(model.gammatone(256), cf[256] * 2, 44100.0), 0.1);
 }
 
+// Where the response falls through 1/sqrt(2) between `inside` (above it) and `outside`, by bisection.
+double halfPowerEdge(const filtercascade* c, double inside, double outside, double rate) {
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (inside + outside);
+    (filterresponse(c, mid, rate) > 1.0 / std::sqrt(2.0) ? inside : outside) = mid;
+  }
+  return 0.5 * (inside + outside);
+}
+
+TEST(CochlearModel, GammatoneChannelsAreAboutNineTenthsOfAnErbWide) {
+  // Half-power edges of the cascade built from the gammatone formulas (ERB = cf / 9.26449 + 24.7,
+  // B = 1.019 x 2 pi x ERB, four sections, unit gain at cf), computed with scipy.signal.sosfreqz
+  // and scipy.optimize.brentq; the widths are 0.886 .. 0.888 ERB.
+  struct Case { int channel; double lo, hi; };
+  const Case cases[] = {
+      {0, 84.25198, 115.69610},      // 31.444 Hz
+      {100, 223.52744, 268.98059},   // 45.453 Hz
+      {255, 936.92563, 1054.07815},  // 117.153 Hz
+      {400, 3490.60592, 3864.47018},  // 373.864 Hz
+      {511, 9510.05009, 10489.99734},  // 979.947 Hz
+  };
+  const CochlearModel& model = sharedModel();
+  for (const Case& c : cases) {
+    const filtercascade* g = model.gammatone(c.channel);
+    const double cf = model.centreFrequency()[static_cast<std::size_t>(c.channel)];
+    EXPECT_NEAR(halfPowerEdge(g, cf, cf * 0.5, 44100.0), c.lo, 0.002) << "channel " << c.channel;
+    EXPECT_NEAR(halfPowerEdge(g, cf, cf * 1.5, 44100.0), c.hi, 0.002) << "channel " << c.channel;
+  }
+}
+
+TEST(CochlearModel, LowPassesAreEighthOrderWithTheirEdgesAtHalfPower) {
+  // 8th-order Butterworth responses from scipy.signal.butter(8, fc, fs=rate, output="sos") and
+  // sosfreqz: 1/sqrt(2) at the cut-off, and the values at half and twice the cut-off.
+  struct Case { const char* stage; double cutoff, rate, atHalf, atDouble; };
+  const Case cases[] = {
+      {"hair cell", 2000.0, 44100.0, 0.999992969085, 0.003307646411},
+      {"excitation", 100.0, 5512.5, 0.999992469260, 0.003805656697},
+  };
+  const CochlearModel& model = sharedModel();
+  for (const Case& c : cases) {
+    for (int k : {0, 511}) {
+      const filtercascade* lp = c.cutoff == 2000.0 ? model.hairCellLowPass(k) : model.excitationLowPass(k);
+      EXPECT_NEAR(filterresponse(lp, c.cutoff, c.rate), 1.0 / std::sqrt(2.0), 1e-9) << c.stage;
+      EXPECT_NEAR(filterresponse(lp, c.cutoff / 2, c.rate), c.atHalf, 1e-9) << c.stage;
+      EXPECT_NEAR(filterresponse(lp, c.cutoff * 2, c.rate), c.atDouble, 1e-9) << c.stage;
+    }
+  }
+}
+
 TEST(CochlearModel, PreFilterBlocksZeroHertz) {
   const filtercascade* pre = sharedModel().preFilter();
   double sum = 0;

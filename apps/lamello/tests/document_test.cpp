@@ -69,6 +69,10 @@ TEST_F(DocumentTest, RefusedFilesShowTheirMessageAndKeepTheSignal) {
       {"eight.wav", wavBytes({.bits = 8}, std::vector<std::int16_t>(50, 1)), "Not 44.1KHz 16bit '%1'"},
       {"plain.wav", "just some text, no sound", "Not WAV format '%1'"},
       {"nochannels.wav", wavBytes({.channels = 0}, std::vector<std::int16_t>(50, 1)), "Not WAV format '%1'"},
+      // A file cut short inside its header says why nothing was loaded, like any other non-WAV file.
+      {"nochunks.wav", wavBytes({}, std::vector<std::int16_t>(50, 1)).substr(0, 12), "Not WAV format '%1'"},
+      {"cutfmt.wav", wavBytes({}, std::vector<std::int16_t>(50, 1)).substr(0, 30), "Not WAV format '%1'"},
+      {"cutdatasize.wav", wavBytes({}, std::vector<std::int16_t>(50, 1)).substr(0, 42), "Not WAV format '%1'"},
   };
   for (const auto& c : cases) {
     const std::string path = tempPath(c.name);

@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "signalmath/hsvtorgb.h"
+#include "textrow.h"
 
 #include <algorithm>
 #include <vector>
@@ -78,6 +79,14 @@ SliderLayout DrawSliders(platform::DC& dc, const LossProcessing& processing, int
     const int rowHeight = (kSliderAreaHeight - 15) / 3;
     const int textHeight = dc.textExtent(texts::kScale[0]).cy;
     const int g = width - f - 20;
+    // The scale texts where they would stand on their own, moved apart where they would meet.
+    const RowText scale[] = {
+        {labelWidth + 20, widthOf(dc, texts::kScale[0])},
+        {f + 10 + g / 3 - widthOf(dc, texts::kScale[1]) / 2, widthOf(dc, texts::kScale[1])},
+        {labelWidth + 2 * g / 3 - widthOf(dc, texts::kScale[2]) / 2, widthOf(dc, texts::kScale[2])},
+        {width - 10 - widthOf(dc, texts::kScale[3]), widthOf(dc, texts::kScale[3])},
+    };
+    const std::vector<int> scaleEdges = PlaceAlongRow(scale, widthOf(dc, " "), labelWidth + 20, width - 10);
 
     dc.setBkMode(platform::BkMode::Transparent);
     for (int row = 0; row < kSliderCount; ++row) {
@@ -87,10 +96,9 @@ SliderLayout DrawSliders(platform::DC& dc, const LossProcessing& processing, int
         dc.setTextColor(kWhite);
         dc.textOut(f - 5 - widthOf(dc, texts::kSliderLabels[row]), textY, texts::kSliderLabels[row]);
         dc.setTextColor(kBlack);
-        dc.textOut(labelWidth + 20, textY, texts::kScale[0]);
-        dc.textOut(f + 10 + g / 3 - widthOf(dc, texts::kScale[1]) / 2, textY, texts::kScale[1]);
-        dc.textOut(labelWidth + 2 * g / 3 - widthOf(dc, texts::kScale[2]) / 2, textY, texts::kScale[2]);
-        dc.textOut(width - 10 - widthOf(dc, texts::kScale[3]), textY, texts::kScale[3]);
+        for (size_t i = 0; i < scaleEdges.size(); ++i)
+            if (scaleEdges[i] != kLeftOut)
+                dc.textOut(scaleEdges[i], textY, texts::kScale[i]);
         // A track not wider than the thumb leaves the thumb at its start.
         const int offset = std::max(0, int((width - thumb - f) * processing.slider(row)));
         dc.invertRect(Rect{f + offset, y, f + offset + thumb, y + rowHeight});

@@ -15,7 +15,6 @@ namespace {
 
 bool splashEnabled = false;
 CSplashWnd* currentSplash = nullptr;
-constexpr int kHideTimer = 1;
 
 // Input that hides the splash: a key going down, or the left, right or middle button going down.
 bool hidesSplash(const QEvent* event)

@@ -18,6 +18,7 @@ public:
     static constexpr int kWidth = 520;
     static constexpr int kHeight = 317;
     static constexpr int kShowMilliseconds = 5000;
+    static constexpr int kHideTimer = 1;  // the timer that hides the splash after kShowMilliseconds
 
     static void EnableSplashScreen(bool enable);
     static bool SplashScreenEnabled();

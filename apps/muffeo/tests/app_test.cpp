@@ -296,13 +296,17 @@ TEST_F(MuffeoApp, TheSplashHidesByItselfAfterFiveSeconds)
 {
     writeGoodSources();
     start(true);
-    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->timerRunning(CSplashWnd::kHideTimer));
+    EXPECT_EQ(splash->timerPeriod(CSplashWnd::kHideTimer), 5000);
+    // No input reaches the program from here on, so only that timer can hide the splash; the
+    // guard only keeps a broken timer from hanging the test, however slow the machine.
     QElapsedTimer guard;
     guard.start();
-    while (CSplashWnd::Current() && guard.elapsed() < 20000)
+    while (CSplashWnd::Current() && guard.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
-    EXPECT_GE(guard.elapsed(), CSplashWnd::kShowMilliseconds - 100) << "not before its time";
 }
 
 TEST_F(MuffeoApp, AClickDuringTheSplashOnlyHidesIt)

@@ -1,9 +1,11 @@
 #include "picture.h"
+#include "textrow.h"
 
 #include "signalmath/hsvtorgb.h"
 
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/recordingdc.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,110 @@ TEST(Picture, ThumbOfASliderAtZeroStartsTheTrackAndANarrowPictureKeepsItThere)
     ASSERT_LE(250 - narrow.layout.tracks[kLevel].left - narrow.layout.thumbWidth, 0);
     EXPECT_EQ(pixel(narrow.image, narrow.layout.tracks[kLevel].left + 1, narrow.layout.tracks[kLevel].top + 1),
               kRowInverted);
+}
+
+TEST(TextRow, TextsMoveTheLeastThatClearsTheirNeighboursAndInnerOnesGoFirst)
+{
+    // Worked by hand from the rule: a text pushed right off the one before it, the row's end
+    // pulling texts back left, texts left out from the next-to-last inwards when all cannot fit.
+    struct Case {
+        const char* name;
+        std::vector<RowText> texts;
+        int gap, left, right;
+        std::vector<int> edges;
+    };
+    const Case cases[] = {
+        {"apart already", {{0, 10}, {20, 10}, {40, 10}}, 2, 0, 100, {0, 20, 40}},
+        {"second meets the first", {{0, 30}, {20, 10}, {60, 10}}, 5, 0, 100, {0, 35, 60}},
+        {"a push carries on", {{0, 30}, {20, 10}, {40, 10}}, 5, 0, 100, {0, 35, 50}},
+        {"the end pulls back", {{0, 10}, {12, 10}, {30, 10}, {40, 10}}, 2, 0, 50, {0, 12, 28, 40}},
+        {"exactly full", {{0, 10}, {0, 10}, {24, 10}}, 2, 0, 34, {0, 12, 24}},
+        {"the next-to-last goes", {{0, 20}, {10, 20}, {15, 20}, {60, 20}}, 5, 0, 80, {0, 25, kLeftOut, 60}},
+        {"then the one before it", {{0, 20}, {10, 20}, {15, 20}, {30, 20}}, 5, 0, 50, {0, kLeftOut, kLeftOut, 30}},
+        {"one too wide", {{0, 100}}, 5, 0, 50, {kLeftOut}},
+        {"nothing", {}, 5, 0, 50, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceAlongRow(c.texts, c.gap, c.left, c.right), c.edges) << c.name;
+}
+
+TEST(Picture, ScaleTextsOfEverySliderRowStayApartAndInsideTheRow)
+{
+    // 620: the picture of the window muffeo opens at (640 wide), where the whole scale fits; then
+    // narrower ones, down to the least, where the scale loses texts.
+    for (const int width : {620, 500, 420, 250}) {
+        LossProcessing p;
+        platform::RecordingDC dc(width, 460);
+        DrawPicture(dc, p, platform::pointFont("Arial", 14), width, 460);
+        const int blank = dc.textExtent(" ").cx;
+        int labelWidth = 0;
+        for (const std::string& label : texts::kSliderLabels)
+            labelWidth = std::max(labelWidth, dc.textExtent(label).cx);
+        const int f = labelWidth + 10, g = width - f - 20;
+        // Where each scale text stands on its own.
+        auto wanted = [&](int i) {
+            const int w = dc.textExtent(texts::kScale[i]).cx;
+            const int at[] = {labelWidth + 20, f + 10 + g / 3 - w / 2, labelWidth + 2 * g / 3 - w / 2, width - 10 - w};
+            return at[i];
+        };
+        for (int row = 0; row < kSliderCount; ++row) {
+            SCOPED_TRACE(::testing::Message() << "width " << width << " row " << row);
+            struct Placed {
+                int index;
+                platform::Rect box;
+            };
+            std::vector<Placed> placed;
+            platform::Rect label{};
+            const int rowTop = 460 / 10 + 30 * row;
+            for (const platform::RecordedText& t : dc.texts()) {
+                const platform::Size size = dc.textExtent(t.text);
+                const platform::Rect box{t.at.x, t.at.y, t.at.x + size.cx, t.at.y + size.cy};
+                if (t.at.y < rowTop || t.at.y >= rowTop + kSliderRowHeight)
+                    continue;
+                if (t.text == texts::kSliderLabels[row])
+                    label = box;
+                for (int i = 0; i < 4; ++i)
+                    if (t.text == texts::kScale[i])
+                        placed.push_back({i, box});
+            }
+            // The most texts that fit between the row's ends, the inner ones left out first.
+            const std::vector<std::vector<int>> keptInTurn = {{0, 1, 2, 3}, {0, 1, 3}, {0, 3}, {3}, {}};
+            std::vector<int> expected;
+            for (const std::vector<int>& kept : keptInTurn) {
+                int needed = -blank;
+                for (const int i : kept)
+                    needed += dc.textExtent(texts::kScale[i]).cx + blank;
+                if (needed <= width - 10 - (labelWidth + 20)) {
+                    expected = kept;
+                    break;
+                }
+            }
+            std::vector<int> shown;
+            for (const Placed& text : placed)
+                shown.push_back(text.index);
+            EXPECT_EQ(shown, expected);
+            if (!placed.empty()) {
+                EXPECT_LE(label.right, placed.front().box.left);
+            }
+            for (size_t k = 0; k < placed.size(); ++k) {
+                const platform::Rect& box = placed[k].box;
+                EXPECT_GE(box.left, labelWidth + 20);
+                EXPECT_LE(box.right, width - 10);
+                if (k > 0) {
+                    EXPECT_LT(placed[k - 1].index, placed[k].index);
+                    EXPECT_GE(box.left - placed[k - 1].box.right, blank) << texts::kScale[placed[k].index];
+                }
+                // Moved only as far as a neighbour or the row's end makes it.
+                const bool atWanted = box.left == wanted(placed[k].index);
+                const bool againstBefore = k > 0 && box.left - placed[k - 1].box.right == blank;
+                const bool againstAfter = k + 1 < placed.size() && placed[k + 1].box.left - box.right == blank;
+                EXPECT_TRUE(atWanted || againstBefore || againstAfter) << texts::kScale[placed[k].index];
+            }
+            if (width == 620) {
+                EXPECT_EQ(placed.size(), 4u) << "the window muffeo opens at has room for the whole scale";
+            }
+        }
+    }
 }
 
 TEST(Picture, ButtonsShowTheirStateInTheirColours)

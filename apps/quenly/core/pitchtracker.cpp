@@ -6,8 +6,15 @@
 namespace quenly {
 
 namespace {
-// Correlation peaks closer than this count as equal, and the shorter lag wins.
-constexpr double kTieMargin = 1e-4;
+// A correlation peak at a shorter lag that reaches this fraction of the best one wins over it.
+//
+// At a period that is not a whole number of samples the one-period lag falls slightly short of the
+// peaks at some of its multiples (less than 1 % on tones and harmonic complexes), and lags longer
+// than two thirds of the window are never lowered by the correction, so on vowels with the bottom
+// of the range at 30 Hz the one-period peak lies up to 8.1 % below the best. Towards the other
+// side, a vowel whose second harmonic dominates (an [u] at 150 Hz) has a half-period peak up to
+// 88.4 % of the one-period peak. 0.9 lies between the two.
+constexpr double kShorterPeakShare = 0.9;
 }  // namespace
 
 void Autocorrelate(const double* x, int n, double* r, int lo, int hi) {
@@ -90,12 +97,14 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
     }
     if (r < lowest) lowest = r;
   }
-  // For a steady tone the peaks at one and at three periods differ only by rounding, and the
-  // longer one would win as often as not (a 200 Hz tone read as 66.7 Hz): an earlier peak as high
-  // as the best, but for rounding, counts as equal and wins.
+  // A periodic sound correlates at every multiple of its period, and the best of them is often a
+  // multiple by rounding alone: the shortest peak close to the best gives the period, taken where
+  // the correlation first rises past the share and stops rising. On the range's first lag that
+  // may be a slope falling from a longer period, but there the correction holds the value below
+  // the share (a falling r[k] less a tenth of r[3k / 2] stays under 0.9).
   for (int lag = minlag_; lag < bestLag; ++lag) {
     const double r = acf_[lag];
-    if (r >= best - kTieMargin && r >= acf_[lag - 1] && r >= acf_[lag + 1]) {
+    if (r >= kShorterPeakShare * best && r >= acf_[lag + 1]) {
       bestLag = lag;
       break;
     }

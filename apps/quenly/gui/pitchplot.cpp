@@ -1,6 +1,7 @@
 #include "pitchplot.h"
 
 #include <cstdio>
+#include <limits>
 
 #include "colours.h"
 #include "pitchscale.h"
@@ -20,18 +21,26 @@ constexpr int kTimeLineSpacing = 43;
 // The row of a height above an area's bottom row.
 int rowOf(const Rect& area, int y) { return area.bottom - 1 - y; }
 
-void drawGrid(DC& dc, const Rect& area, int step, const PitchRange& range) {
+// `crossesBelow`: the area has a neighbour under it, which its labels must not reach into.
+void drawGrid(DC& dc, const Rect& area, int step, const PitchRange& range, bool crossesBelow) {
   for (int x = area.left + kTimeLineSpacing; x < area.right; x += kTimeLineSpacing) {
     dc.moveTo(x, area.top);
     dc.lineTo(x, area.bottom);
   }
   char label[16];
+  // Labels hang below their lines and go up the area with the frequency; where lines lie closer
+  // than a label's height (the top of a logarithmic axis), a label that would cover the one below
+  // it is left out, and so is one that would reach into the area underneath.
+  int freeAbove = std::numeric_limits<int>::max();  // the first row of the last label drawn
   for (const GridLine& line : gridLines(step, area.bottom - area.top, range)) {
     const int row = rowOf(area, line.y);
     dc.moveTo(area.left, row);
     dc.lineTo(area.right, row);
     std::snprintf(label, sizeof label, "%dHz", line.hz);
+    const int labelBottom = row + 1 + dc.textExtent(label).cy;  // one past the label's last row
+    if (labelBottom > freeAbove || (crossesBelow && labelBottom > area.bottom)) continue;
     dc.textOut(area.left + 5, row + 1, label);
+    freeAbove = row + 1;
   }
 }
 
@@ -78,9 +87,9 @@ void drawPitchPicture(DC& dc, int width, int height, const PitchPicture& picture
     dc.setBkColor(kBlack);
     dc.setTextColor(kLabelColour);
     dc.selectPen(platform::solidPen(1, kGridColour));
-    drawGrid(dc, upper, step, picture.range);
+    drawGrid(dc, upper, step, picture.range, picture.twoTracks);
     if (picture.twoTracks) {
-      drawGrid(dc, lowerArea(width, height), step, picture.range);
+      drawGrid(dc, lowerArea(width, height), step, picture.range, false);
       dc.selectPen(platform::solidPen(1, kTrackSeparatorColour));
       dc.moveTo(upper.left, upper.bottom);
       dc.lineTo(upper.right, upper.bottom);

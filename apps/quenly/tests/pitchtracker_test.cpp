@@ -2,6 +2,7 @@
 // per-buffer track update and the smoothing for drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -78,6 +79,87 @@ TEST(PitchTracker, ASteadyLoudToneIsReportedAtItsPeriodNotBelow) {
   EXPECT_NEAR(t.acf()[441], raw441 - 0.1 * rawCorrelation(x, 661), 1e-12);
   EXPECT_LT(t.acf()[441], raw441 - 0.09);
   EXPECT_NEAR(t.acf()[220], raw220, 1e-12);
+}
+
+// A steady periodic sound: `harmonics` harmonics of f with amplitudes 8000 / h, rounded to samples.
+std::vector<double> harmonicComplex(double f, int harmonics, int n) {
+  std::vector<double> x(n);
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    for (int h = 1; h <= harmonics; ++h) v += 8000.0 / h * std::sin(h * (2 * M_PI * f * i / kSampleRate) + 0.4);
+    x[i] = std::round(v);
+  }
+  return x;
+}
+
+struct Formant { double hz, bandwidth; };
+
+// A vowel at f: a pulse every 44100 / f samples (each at the whole sample below its time) through
+// three two-pole resonators with unit gain at 0 Hz, the first 4096 samples dropped, scaled to a
+// peak of 8000 and rounded.
+std::vector<double> vowel(double f, const std::vector<Formant>& formants, int n) {
+  const int settle = 4096;
+  std::vector<double> y(n + settle, 0.0);
+  for (double t = 0; t < y.size(); t += kSampleRate / f) y[static_cast<size_t>(t)] = 1;
+  for (const Formant& fm : formants) {
+    const double r = std::exp(-M_PI * fm.bandwidth / kSampleRate), c = 2 * r * std::cos(2 * M_PI * fm.hz / kSampleRate);
+    double y1 = 0, y2 = 0;
+    for (double& v : y) {
+      const double out = (1 - r) * v + c * y1 - r * r * y2;
+      y2 = y1;
+      y1 = out;
+      v = out;
+    }
+  }
+  y.erase(y.begin(), y.begin() + settle);
+  double peak = 0;
+  for (double v : y) peak = std::max(peak, std::abs(v));
+  for (double& v : y) v = std::round(v / peak * 8000);
+  return y;
+}
+
+// Every estimate over windows 1024 samples apart in 6144 samples of x, in Hz.
+std::vector<double> estimates(const std::vector<double>& x, const PitchRange& range) {
+  PitchTracker t;
+  t.setRange(range);
+  t.setFloor(1e6);
+  std::vector<double> f;
+  for (size_t start = 0; start + kWindowSize <= x.size(); start += kHop) f.push_back(t.EstimatePitch(x.data() + start, kWindowSize));
+  return f;
+}
+
+// The default range and a bottom of 30 Hz, which lets the search reach lags of four periods at 120 Hz.
+const PitchRange kRanges[] = {{50, 375, 0}, {30, 375, 0}, {30, 1000, 1}};
+
+TEST(PitchTracker, TonesAndHarmonicComplexesAreReadAtTheirPeriodNotAMultiple) {
+  // None of these periods is a whole number of samples, so the correlation at one period falls a
+  // little short of the one at a multiple that happens to be nearly whole.
+  const double tones[] = {61.7, 83.3, 97, 120.4, 151.3, 199.7, 250, 263, 270, 330, 340, 410, 430, 440, 470.5, 500};
+  for (const PitchRange& range : kRanges)
+    for (int harmonics : {1, 3})
+      for (double f : tones) {
+        const auto found = estimates(harmonicComplex(f, harmonics, 6144), range);
+        ASSERT_EQ(found.size(), 5u);
+        for (double e : found)
+          EXPECT_NEAR(e, f, 0.02 * f) << harmonics << " harmonics, from " << range.lofreq << " to " << range.hifreq;
+      }
+}
+
+TEST(PitchTracker, VowelsAreReadAtTheirPeriodNeitherHalvedNorDoubled) {
+  const std::vector<Formant> a{{730, 90}, {1090, 110}, {2440, 170}};
+  const std::vector<Formant> i{{270, 60}, {2290, 100}, {3010, 120}};
+  const std::vector<Formant> u{{300, 60}, {870, 80}, {2240, 120}};
+  struct Case { const char* name; const std::vector<Formant>* formants; double f; };
+  // With the bottom at 30 Hz the one-period peak of [a] at 182.9 Hz, [i] at 124.1 Hz and [u] at
+  // 153.5 Hz lies 5 to 8 % below the best (at about four periods); the half-period peak of [u] at
+  // 148.6 Hz, whose second harmonic sits on the first formant, reaches 88 % of the one-period peak.
+  const Case cases[] = {{"a", &a, 120},    {"a", &a, 182.9}, {"a", &a, 250},   {"i", &i, 124.1},
+                        {"i", &i, 200},    {"u", &u, 120},   {"u", &u, 148.6}, {"u", &u, 153.5},
+                        {"i", &i, 85.3}};
+  for (const PitchRange& range : kRanges)
+    for (const Case& c : cases)
+      for (double e : estimates(vowel(c.f, *c.formants, 6144), range))
+        EXPECT_NEAR(e, c.f, 0.02 * c.f) << "[" << c.name << "] from " << range.lofreq << " to " << range.hifreq;
 }
 
 TEST(PitchTracker, TheLoudnessGateFollowsTheQuietestFrameAboveTheThreshold) {

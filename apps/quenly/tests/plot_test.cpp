@@ -97,6 +97,85 @@ TEST(PitchPlot, TwoTracksShowLiveGreenAndFrozenOrangeWithASeparator) {
   }
 }
 
+TEST(PitchPlot, CrowdedLabelsAreLeftOutButEveryGridLineStays) {
+  struct Case { int w, h; PitchRange range; bool two; };
+  const Case cases[] = {
+      {640, 400, {30, 1000, 1}, true},  // the top octave's lines lie 4 to 6 pixels apart
+      {640, 240, {30, 1000, 1}, true},
+      {640, 800, {30, 1000, 1}, true},
+      {640, 400, {30, 1000, 1}, false},
+      {640, 400, {100, 1000, 0}, true},  // 100 Hz on the upper half's bottom row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.range.lofreq << " log " << c.range.logscale
+                                    << " two " << c.two);
+    const Track silent{};
+    platform::RecordingDC dc(c.w, c.h);
+    drawPitchPicture(dc, c.w, c.h, picture(&silent, &silent, c.two, 0, c.range));
+    std::vector<platform::Rect> areas{upperArea(c.w, c.h, c.two)};
+    if (c.two) areas.push_back(lowerArea(c.w, c.h));
+    // Each area: every grid line drawn, and no label box overlapping another one or crossing the
+    // separator; the lowest label and the first above a clear gap stay.
+    const int step = c.two ? 100 : 50;
+    for (size_t a = 0; a < areas.size(); ++a) {
+      const platform::Rect& area = areas[a];
+      const auto lines = gridLines(step, area.bottom - area.top, c.range);
+      int horizontal = 0;
+      for (const auto& l : dc.lines())
+        horizontal += l.from.y == l.to.y && l.from.x == area.left && l.to.x == area.right &&
+                      l.from.y >= area.top && l.from.y < area.bottom && l.pen.color == kGridColour;
+      EXPECT_EQ(horizontal, static_cast<int>(lines.size())) << "area " << a;
+      std::vector<std::pair<int, int>> boxes;  // first row, one past the last
+      for (const auto& t : dc.texts()) {
+        if (t.at.y <= area.top || t.at.y > area.bottom) continue;
+        dc.selectFont(t.font);  // measured in the font it was drawn in
+        boxes.emplace_back(t.at.y, t.at.y + dc.textExtent(t.text).cy);
+      }
+      ASSERT_GE(boxes.size(), 3u) << "area " << a;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        if (a == 0 && c.two) {
+          EXPECT_LE(boxes[i].second, area.bottom) << "label " << i << " crosses into the lower half";
+        }
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+          EXPECT_TRUE(boxes[i].second <= boxes[j].first || boxes[j].second <= boxes[i].first)
+              << "labels " << i << " and " << j << " overlap in area " << a;
+      }
+    }
+  }
+  // Where labels have room all of them stay (two tracks, linear, 30 to 1000 Hz: 15 pixels apart).
+  platform::RecordingDC dc(640, 400);
+  const Track silent{};
+  drawPitchPicture(dc, 640, 400, picture(&silent, &silent, true, 0, PitchRange{30, 1000, 0}));
+  EXPECT_EQ(dc.texts().size(), 18u) << "100 to 900 Hz in each half";
+}
+
+TEST(PitchPlot, LabelsMayTouchButNeitherOverlapNorCrossTheSeparator) {
+  // Heights made from the label font's height th, so that the 50 Hz steps of 50 to 350 Hz lie
+  // exactly th or th - 1 rows apart and 100 Hz sits exactly th or th - 1 rows above the upper
+  // half's bottom.
+  platform::RecordingDC probe(100, 100);
+  probe.selectFont(platform::pointFont("Courier New", 8));
+  const int th = probe.textExtent("100Hz").cy;
+  ASSERT_GT(th, 4);
+  struct Case { const char* what; int h; bool two; std::vector<std::string> upperLabels; };
+  const Case cases[] = {
+      {"touching", 6 * th, false, {"50Hz", "100Hz", "150Hz", "200Hz", "250Hz", "300Hz"}},
+      {"a row too close", 6 * th - 6, false, {"50Hz", "150Hz", "250Hz"}},
+      {"on the separator", 2 * (6 * th + 1), true, {"100Hz", "200Hz", "300Hz"}},
+      {"across the separator", 2 * (6 * th - 6 + 1), true, {"200Hz", "300Hz"}},
+  };
+  for (const Case& c : cases) {
+    const Track silent{};
+    platform::RecordingDC dc(400, c.h);
+    drawPitchPicture(dc, 400, c.h, picture(&silent, &silent, c.two, 0, PitchRange{50, 350, 0}));
+    const int upperBottom = upperArea(400, c.h, c.two).bottom;
+    std::vector<std::string> upper;
+    for (const auto& t : dc.texts())
+      if (!c.two || t.at.y < upperBottom) upper.push_back(t.text);
+    EXPECT_EQ(upper, c.upperLabels) << c.what << ", label height " << th;
+  }
+}
+
 TEST(PitchPlot, TracesBreakAtGapsAndOutOfRangeValuesAndSpanTheWidth) {
   Track t{};
   for (int k = 0; k < 100; ++k) t[k] = 200;

@@ -94,8 +94,11 @@ void AnalysisThread::Run() {
   // Below normal priority: the user interface and capture come first.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
   FrameAnalyser analyser;
-  while (ring_.stop.load(std::memory_order_acquire) == 0) {
+  for (;;) {
+    // The counter before the flag: Stop sets the flag before it moves the counter, so a Stop after
+    // this load either shows in the flag or makes the wait below return at once.
     const std::uint32_t seen = ring_.work.load(std::memory_order_acquire);
+    if (ring_.stop.load(std::memory_order_acquire) != 0) break;
     const int i = FindCaptured(ring_);
     if (i < 0) {
       ring_.work.wait(seen, std::memory_order_acquire);

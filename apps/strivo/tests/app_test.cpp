@@ -41,7 +41,13 @@ std::string toneFile(double hz, int rate, double amplitude = 12000) {
 
 class StrivoRun : public ::testing::Test {
  protected:
-  void SetUp() override { env.set("SUITE_SOUND", "file"); }
+  void SetUp() override {
+    env.set("SUITE_SOUND", "file");
+    // The program's ring outlives each test's window, and with it the running level scale that
+    // earlier tests moved.
+    ProgramRing().peak = 0.0f;
+    ProgramRing().floor = 0.0f;
+  }
   void TearDown() override {
     testsupport::answerModalDialogs(nullptr);
     app.reset();
