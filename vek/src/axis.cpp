@@ -1,5 +1,6 @@
 #include "vek/axis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vek/build.h"
@@ -77,15 +78,31 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
             veklinrank(t);
         }
         vekrankorder(t);
+        const std::vector<vekfreeinterval> whole{{-1.1 * R, E + 1.1 * R}};
+        const std::vector<vekfreeinterval>& room = free ? *free : whole;
         if (labels) {
-            const std::vector<vekfreeinterval> whole{{-1.1 * R, E + 1.1 * R}};
-            multiplier = veklabels(t, R, free ? *free : whole, unit);
+            multiplier = veklabels(t, R, room, unit);
         } else {
             t.prefix.assign(t.count(), -1);
         }
         static const double kShort[] = {0.75, 0.5, 0.25};
         static const double kShortOlder[] = {0.7, 0.4, 0.1};
         const double* shorter = vekcurrentbuild() == vekbuild::older ? kShortOlder : kShort;
+        // The choice of labels estimates their widths; what is drawn must still stay clear of the
+        // labels drawn before it and inside the pane (the outer ends of the free room).
+        double paneLow = room.empty() ? 0 : room.front().lower, paneHigh = room.empty() ? E : room.front().upper;
+        for (const vekfreeinterval& r : room) {
+            paneLow = std::min(paneLow, r.lower);
+            paneHigh = std::max(paneHigh, r.upper);
+        }
+        std::vector<vekfreeinterval> drawn;
+        const double legibleGap = R / 4;  // labels that touch read as one number
+        auto clear = [&](double from, double to) {
+            if (from < paneLow || to > paneHigh) return false;
+            for (const vekfreeinterval& o : drawn)
+                if (from < o.upper + legibleGap && o.lower < to + legibleGap) return false;
+            return true;
+        };
         double factor = 1;
         int drops = 0;
         for (int v = 0; v < t.count(); ++v) {
@@ -102,6 +119,11 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
             if (labels && labelled) {
                 std::string text = veknumtext(t.labelmantissa[i], t.labelexponent[i]);
                 if (t.prefix[i] > 0) text += static_cast<char>(t.prefix[i]);
+                double from = 0, to = 0;
+                if (!vekfontfitspan(static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1, &from, &to) ||
+                    !clear(d + from, d + to))
+                    continue;
+                drawn.push_back({d + from, d + to});
                 vekfontfit(c1, static_cast<float>(f.px(d, labelOffset)), static_cast<float>(f.py(d, labelOffset)),
                            static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1);
             }

@@ -25,6 +25,7 @@ vekfontstatus vekfontparse(const char* text, std::size_t length, vekfontdata& fo
     std::vector<std::uint8_t> bytes;
     std::array<std::uint16_t, 256> offsets{};
     int widest = 0;
+    int glyphs = 0;
     try {
         bytes.push_back(0);
         for (;;) {
@@ -61,10 +62,13 @@ vekfontstatus vekfontparse(const char* text, std::size_t length, vekfontdata& fo
                 bytes.back() |= 0x80;
             offsets[code] = static_cast<std::uint16_t>(start);
             if (width > widest) widest = width;
+            ++glyphs;
         }
     } catch (const std::bad_alloc&) {
         return vekfontstatus::nomemory;
     }
+    // Empty text, junk or a byte-order mark before the first code: nothing would ever be drawn.
+    if (glyphs == 0) return vekfontstatus::malformed;
     bytes[0] = static_cast<std::uint8_t>(widest);
     font.bytes = std::move(bytes);
     font.offsets = offsets;

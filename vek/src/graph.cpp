@@ -252,10 +252,22 @@ void vekrange(double (*reader)(), int n, int flags, double* min, double* max, do
     double lo = a, hi = a;
     const int m = mode(flags);
     if (m == 0) {
+        // Values the axis cannot show (not a number, infinite, or not positive on a logarithmic
+        // axis) are gaps in the trace and take no part in the range.
+        auto usable = [log](double v) { return std::isfinite(v) && (!log || v > 0); };
+        bool any = usable(a);
+        if (!any) lo = hi = log ? 1 : 0;
         for (int i = 1; i < n; ++i) {
             const double v = reader();
-            if (v > hi) hi = v;
-            else if (v < lo) lo = v;
+            if (!usable(v)) continue;
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            } else if (v > hi) {
+                hi = v;
+            } else if (v < lo) {
+                lo = v;
+            }
         }
     } else {
         double end = a;
@@ -358,14 +370,26 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     const int w = std::max(static_cast<int>(u / aspect), vekstate.halfcharheight);
     const double ux = w / vekstate.xscale, uy = w / (aspect * vekstate.yscale);
     const double dy = 3.96 * uy, dx = 3.96 * ux;
-    double left = ux, right = 1 - ux, bottom = uy, top = 1 - uy;
+    double left = 0, right = 0, bottom = 0, top = 0;
 
-    const int xside = labelSide(xflags, ymin, ymax, false);
-    const AxisPlace xa = place(xflags, bottom, top, ymin, ymax, dy, xside >= 2);
-    const int yside = labelSide(yflags, xmin, xmax, true);
-    const AxisPlace ya = place(yflags, left, right, xmin, xmax, dx, yside == 1);
+    // Places both axes in the box from its starting edges; the box shrinks by the label room.
+    auto placeAxes = [&](AxisPlace& xa, int& xside, AxisPlace& ya, int& yside) {
+        left = ux;
+        right = 1 - ux;
+        bottom = uy;
+        top = 1 - uy;
+        xside = labelSide(xflags, ymin, ymax, false);
+        xa = place(xflags, bottom, top, ymin, ymax, dy, xside >= 2);
+        yside = labelSide(yflags, xmin, xmax, true);
+        ya = place(yflags, left, right, xmin, xmax, dx, yside == 1);
+    };
+    AxisPlace xa, ya;
+    int xside = 0, yside = 0;
+    placeAxes(xa, xside, ya, yside);
 
     if (style & vekgraphequal) {
+        // Widened for the box the axes leave, then placed again: an axis through data 0 must
+        // be placed with the ranges it is drawn with.
         const double q = aspect * (top - bottom) * vekstate.yscale * (xmax - xmin) /
                          ((right - left) * vekstate.xscale * (ymax - ymin));
         if (q > 1) {
@@ -377,6 +401,7 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
             xmin = c - h;
             xmax = c + h;
         }
+        placeAxes(xa, xside, ya, yside);
     }
     if (!keepx) {
         rec.xmin = xmin;
@@ -430,12 +455,20 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
 
     veksetreaders(x, y);
     Walker wx{xr, xflags, xstep}, wy{yr, yflags, ystep};
+    const int zero = dev.Y(0);
+    // A point that cannot be plotted breaks the trace; the next one starts it again.
+    auto plottable = [&] { return std::isfinite(wx.value) && std::isfinite(wy.value); };
+    int X = 0, Y = 0;
+    auto startTrace = [&] {
+        X = dev.X(wx.value);
+        Y = dev.Y(wy.value);
+        drawMarker(wx.value, wy.value);
+        if (kind >= vekgraphstepszero && kind <= vekgraphstems) vekdevline(p0, X, zero, X, Y);
+    };
     wx.first();
     wy.first();
-    int X = dev.X(wx.value), Y = dev.Y(wy.value);
-    drawMarker(wx.value, wy.value);
-    const int zero = dev.Y(0);
-    if (kind >= vekgraphstepszero && kind <= vekgraphstems) vekdevline(p0, X, zero, X, Y);
+    bool tracing = plottable();
+    if (tracing) startTrace();
 
     enum class Run { none, vertical, horizontal } run = Run::none;
     int runAt = 0, runLo = 0, runHi = 0;
@@ -448,6 +481,16 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
         const int PX = X, PY = Y;
         wx.next();
         wy.next();
+        if (!plottable()) {
+            drawRun();
+            tracing = false;
+            continue;
+        }
+        if (!tracing) {
+            tracing = true;
+            startTrace();
+            continue;
+        }
         X = dev.X(wx.value);
         Y = dev.Y(wy.value);
         drawMarker(wx.value, wy.value);
@@ -495,11 +538,13 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
         }
     }
     drawRun();
-    if (binned) {
+    if (binned && tracing) {
         wx.next();
-        const int X2 = dev.X(wx.value);
-        vekdevline(p0, X, Y, X2, Y);
-        if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
+        if (std::isfinite(wx.value)) {
+            const int X2 = dev.X(wx.value);
+            vekdevline(p0, X, Y, X2, Y);
+            if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
+        }
     }
     vekdevclip(savex0, savey0, savex1, savey1);
 }

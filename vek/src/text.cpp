@@ -171,14 +171,55 @@ void vekfonttext(int colour, float x, float y, const char* s, float size, float 
     }
 }
 
-float vekfontwidth(const char* s, float size, float angle, int proportional) {
+namespace {
+
+// The advance of s along the angle, in world units as the pen moves.
+double advanceAlong(const char* s, float size, double ca, double sa, int proportional) {
     currentFont();
     const vekdriver& d = vekcurrent();
-    if (d.fonttext && vekcurrentbuild() == vekbuild::current)
-        return d.fonttext(-1, 0, 0, 0, 0, s, deviceSize(size), proportional) / vekstate.xscale;
-    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    if (d.fonttext && vekcurrentbuild() == vekbuild::current) {
+        // The device moves its pen by w device units along the angle: world x units across,
+        // world y units upright.
+        const double w = d.fonttext(-1, 0, 0, 0, 0, s, deviceSize(size), proportional);
+        return w / (ca * ca * vekstate.xscale + sa * sa * vekstate.yscale);
+    }
     const double A = fontScale(size, ca, sa, worldRatio());
-    const double advance = A * static_cast<double>(glyphAdvance(currentFont(), s, proportional));
+    return A * static_cast<double>(glyphAdvance(currentFont(), s, proportional));
+}
+
+// Where a fitted text goes: the size it is written at, and the stretch its pen covers as
+// distances from the fitting point along the angle.
+struct Fit {
+    bool drawn;
+    float size;
+    double start, end;
+};
+
+Fit fitOf(float length, float size, float angle, const char* s, int proportional) {
+    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    if (vekcurrentbuild() == vekbuild::older) {
+        float w = vekfontwidth(s, size, angle, proportional);
+        if (length < w && w > 0) size = size * length / w;
+        const float c = length < w ? length : w;
+        return {true, size, -c / 2.0, -c / 2.0 + advanceAlong(s, size, ca, sa, proportional)};
+    }
+    // A length of zero or below (or not a number) has no room for any text.
+    if (!(length > 0)) return {false, size, 0, 0};
+    // Measured along the text's own direction: with world units of unequal device size a turned
+    // text is longer or shorter than the same text upright.
+    float w = vekfontwidth(s, size, angle, proportional);
+    for (int step = 0; length < w && step < 5000; ++step) {
+        size *= 0.95f;
+        w = vekfontwidth(s, size, angle, proportional);
+    }
+    return {true, size, -w / 2.0, w / 2.0};
+}
+
+}  // namespace
+
+float vekfontwidth(const char* s, float size, float angle, int proportional) {
+    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+    const double advance = advanceAlong(s, size, ca, sa, proportional);
     // The older build reports the advance projected on the x axis.
     if (vekcurrentbuild() == vekbuild::older) return static_cast<float>(advance * ca);
     return static_cast<float>(advance);
@@ -186,29 +227,21 @@ float vekfontwidth(const char* s, float size, float angle, int proportional) {
 
 void vekfontfit(int colour, float x, float y, float length, float size, float angle, const char* s,
                 int proportional) {
-    const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
-    if (vekcurrentbuild() == vekbuild::older) {
-        float w = vekfontwidth(s, size, angle, proportional);
-        if (length < w && w > 0) size = size * length / w;
-        const float c = length < w ? length : w;
-        vekfonttext(colour, static_cast<float>(x - ca * c / 2), static_cast<float>(y - sa * c / 2), s, size, angle,
-                    proportional);
-        vekflush();
-        return;
+    const Fit fit = fitOf(length, size, angle, s, proportional);
+    if (fit.drawn) {
+        const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
+        vekfonttext(colour, static_cast<float>(x + ca * fit.start), static_cast<float>(y + sa * fit.start), s,
+                    fit.size, angle, proportional);
     }
-    // A length of zero or below (or not a number) has no room for any text.
-    if (!(length > 0)) {
-        vekflush();
-        return;
-    }
-    float w = vekfontwidth(s, size, 0, proportional);
-    for (int step = 0; length < w && step < 5000; ++step) {
-        size *= 0.95f;
-        w = vekfontwidth(s, size, 0, proportional);
-    }
-    vekfonttext(colour, static_cast<float>(x - ca * w / 2), static_cast<float>(y - sa * w / 2), s, size, angle,
-                proportional);
     vekflush();
+}
+
+int vekfontfitspan(float length, float size, float angle, const char* s, int proportional, double* start,
+                   double* end) {
+    const Fit fit = fitOf(length, size, angle, s, proportional);
+    *start = fit.start;
+    *end = fit.end;
+    return fit.drawn ? 1 : 0;
 }
 
 void vektext(int colour, float x, float y, const char* s) { vekdevtext(colour, vekdevx(x), vekdevy(y), s); }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include "recorder.h"
 #include "vek/axis.h"
+#include "vek/graph.h"
 #include "vek/build.h"
 #include "vek/lines.h"
 
@@ -132,6 +135,71 @@ TEST(Axis, VerticalAxisWithGrid) {
     for (const auto& p : rec.polylines) grids += p.colour == 38 ? 1 : 0;
     EXPECT_EQ(grids, 6);  // every tick is labelled
     EXPECT_TRUE(hasSegment(64, 48, 575, 48));  // 0.9 x 640 truncates to 575
+}
+
+using DeviceBox = RecBox;
+
+// The boxes of the tick labels of the last drawing: each label is the run of polylines in the
+// label colour between two others (every tick is drawn, in its own colour, before its label).
+std::vector<DeviceBox> labelBoxes(int labelColour) {
+    std::vector<DeviceBox> out;
+    bool open = false;
+    for (const auto& p : rec.polylines) {
+        if (p.colour != labelColour) {
+            open = false;
+            continue;
+        }
+        if (!open) out.emplace_back();
+        open = true;
+        out.back().add(p);
+    }
+    return out;
+}
+
+struct OlderBuildScope {
+    explicit OlderBuildScope(bool on) { vekusebuild(on ? vekbuild::older : vekbuild::current); }
+    ~OlderBuildScope() { vekusebuild(vekbuild::current); }
+};
+
+TEST(Axis, CrowdedLabelsNeitherOverlapNorLeaveTheirPane) {
+    // A graph in the lower-left pane of a 2 x 3 world (320 x 160 device units, unequal world
+    // units) whose y labels are long for their axis; labels in colour 24, ticks in 15.
+    constexpr int kLabels = 24;
+    struct Case {
+        bool older;
+        bool yaxis;  // the crowded axis is y (turned labels), else x
+        float lo, hi;
+    } cases[] = {
+        {true, true, -22000, 22000},   {false, true, -22000, 22000}, {true, true, -115000, 115000},
+        {false, true, -115000, 115000}, {true, true, -12000, 12000},  {false, true, -12000, 12000},
+        {true, false, -100000, 100000}, {false, false, -100000, 100000},
+    };
+    for (const Case& c : cases) {
+        OlderBuildScope build(c.older);
+        Recorder::use(641, 481);
+        vekwindow(2, 3, 0);
+        const float crowded[] = {c.lo, c.hi}, plain[] = {0, 1};
+        const int crowdedFlags = 0, hidden = vekgraphnoaxis;
+        vekgraph(c.yaxis ? plain : crowded, c.yaxis ? crowded : plain, 2, c.yaxis ? hidden : crowdedFlags,
+                 c.yaxis ? crowdedFlags : hidden, vekgraphaxes, 23152407, nullptr, nullptr, nullptr);
+        vekflush();
+        const auto boxes = labelBoxes(kLabels);
+        const std::string what = std::string(c.older ? "older " : "") + (c.yaxis ? "y " : "x ") + std::to_string(c.hi);
+        EXPECT_GE(boxes.size(), 2u) << what;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const DeviceBox& a = boxes[i];
+            // The pane: device x 0 to 320, y 0 to 160.
+            EXPECT_GE(a.x0, 0) << what;
+            EXPECT_LE(a.x1, 320) << what;
+            EXPECT_GE(a.y0, 0) << what;
+            EXPECT_LE(a.y1, 160) << what;
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const DeviceBox& b = boxes[j];
+                const bool apart = a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
+                EXPECT_TRUE(apart) << what << ": labels " << i << " and " << j;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ TEST(FontFile, RefusesWhatTheFormatCannotHold) {
         "65: -5 5: 0 0:",                // end of file inside a glyph
         "65: 1000 5: -64 -64:",          // four figures
         "65: -5 5: 0 x:",                // not a number
+        "",                              // empty
+        " \n\t",                         // white space only
+        "junk 65: -5 5: -64 -64:",       // no code before the first non-code token
+        "\xEF\xBB\xBF" "65: -5 5: -64 -64:",  // a byte-order mark
     };
     for (const char* text : bad) {
         vekfontdata f;
@@ -110,15 +114,26 @@ TEST(Fonts, MissingFileFallsBackToTheBuiltinFont) {
 }
 
 TEST(Fonts, MalformedFileIsReportedAndTheBuiltinFontUsed) {
-    TempDir dir;
-    const std::string path = dir.file("data/font/broken.vf", "65: -5 5: 0 0: 1 1");
-    BaseDirOverride base(dir.path.string());
-    Recorder::use();
-    vekwindow(640, 480, 0);
-    testing::internal::CaptureStderr();
-    vekfont("broken");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vekfont: Error reading " + path + "\n");
-    EXPECT_FLOAT_EQ(vekfontwidth("i", 21, 0, 1), 8);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"broken", "65: -5 5: 0 0: 1 1"},
+        {"empty", ""},
+        {"junk", "not a font\n"},
+        {"marked", "\xEF\xBB\xBF" "105: -9 9: -64 -64:\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file(std::string("data/font/") + c.name + ".vf", c.text);
+        BaseDirOverride base(dir.path.string());
+        Recorder::use();
+        vekwindow(640, 480, 0);
+        testing::internal::CaptureStderr();
+        vekfont(c.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "vekfont: Error reading " + path + "\n") << c.name;
+        EXPECT_FLOAT_EQ(vekfontwidth("i", 21, 0, 1), 8) << c.name;  // the built-in i
+    }
 }
 
 TEST(Fonts, CacheOfFourNeverEvictsTheCurrentFont) {

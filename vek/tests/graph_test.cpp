@@ -204,6 +204,65 @@ TEST(Graph, EqualUnitsWidenTheShorterRange) {
     EXPECT_NEAR(vekgraphrec.xmax, 10, 1e-9);
 }
 
+TEST(Graph, EqualUnitsPlaceAutomaticAxesThroughDataZero) {
+    rec.withFonttext = true;
+    Recorder::use(641, 481);
+    rec.withFonttext = false;
+    struct Case {
+        float x0, x1, y0, y1;
+    } cases[] = {{-2, 8, -1, 3}, {-1, 3, -2, 8}, {-5, 5, -0.5f, 0.5f}};
+    for (const Case& c : cases) {
+        rec.clear();
+        const float xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
+        vekgraph(xs, ys, 2, 0, 0, vekgraphaxes | vekgraphequal, kColours, nullptr, nullptr, nullptr);
+        vekflush();
+        // One data unit is as long on the device across as upright.
+        const double perX = vekgraphrec.xscale * vekstate.xscale, perY = vekgraphrec.yscale * vekstate.yscale;
+        EXPECT_NEAR(perX / perY, 1, 0.01) << c.x0 << " " << c.y0;
+        bool xAxisAtZero = false, yAxisAtZero = false;
+        for (const auto& s : rec.segments()) {
+            if (s[1] == s[3] && std::abs(s[2] - s[0]) > 200 && std::abs(s[1] - DY(0)) <= 1) xAxisAtZero = true;
+            if (s[0] == s[2] && std::abs(s[3] - s[1]) > 200 && std::abs(s[0] - DX(0)) <= 1) yAxisAtZero = true;
+        }
+        EXPECT_TRUE(xAxisAtZero) << c.x0 << " " << c.y0;
+        EXPECT_TRUE(yAxisAtZero) << c.x0 << " " << c.y0;
+    }
+}
+
+TEST(Graph, PointsThatCannotBePlottedAreGapsOutsideTheRange) {
+    const float nan = NAN, inf = INFINITY;
+    struct Case {
+        std::vector<float> y;
+        int yflags;
+        double ymin, ymax;                        // plotted units: logarithms on a logarithmic axis
+        std::vector<std::pair<int, int>> joined;  // the points joined by a line
+    } cases[] = {
+        {{1, 2, nan, 3, 1.5f}, 0, 1, 3, {{0, 1}, {3, 4}}},
+        {{1, inf, 2, 3, 1.5f}, 0, 1, 3, {{2, 3}, {3, 4}}},
+        {{-inf, 4, 2, 3, nan}, 0, 2, 4, {{1, 2}, {2, 3}}},
+        {{nan, 4, nan, 3, nan}, 0, 3, 4, {}},
+        {{1, 10, 0, 100, 10}, vekgraphlog, 0, std::log(100.0), {{0, 1}, {3, 4}}},
+        {{-1, 10, 1000, 0, 100}, vekgraphlog, std::log(10.0), std::log(1000.0), {{1, 2}}},
+        {{0, -1, nan, -inf, 0}, vekgraphlog, 0, 1, {}},  // nothing to show: the empty range
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);
+        const float first[] = {0, 1};
+        const int n = static_cast<int>(c.y.size());
+        vekgraph(first, c.y.data(), n, kNoAxes | vekgraphfirststep1, kNoAxes | c.yflags, vekgraphlines, kColours,
+                 nullptr, nullptr, nullptr);
+        vekflush();
+        EXPECT_NEAR(vekgraphrec.ymin, c.ymin, 1e-6) << c.y[0] << " " << c.y[1];
+        EXPECT_NEAR(vekgraphrec.ymax, c.ymax, 1e-6) << c.y[0] << " " << c.y[1];
+        std::multiset<Seg> expected;
+        for (auto [a, b] : c.joined) {
+            auto plotted = [&](int i) { return c.yflags ? std::log(double(c.y[i])) : double(c.y[i]); };
+            expected.merge(segs({{DX(a), DY(plotted(a)), DX(b), DY(plotted(b))}}));
+        }
+        EXPECT_EQ(dataSegments(), expected) << c.y[0] << " " << c.y[1];
+    }
+}
+
 TEST(Graph, WorldPointBackToDataValues) {
     Recorder::use(641, 481);
     const float xs[] = {2, 8}, ys[] = {10, 1000};

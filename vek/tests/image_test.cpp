@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "recorder.h"
@@ -66,6 +68,76 @@ TEST(Image, WorldRectangleAndPrinterCells) {
     ASSERT_EQ(rec.greys.size(), 10u);
     EXPECT_EQ(rec.greys[1].x, 7);
     EXPECT_EQ(rec.greys[0].levels, (std::vector<int>{31, 31, 31, 0, 0, 0, 0}));
+}
+
+TEST(Image, OnlyTheCellsInsideTheClipAreWalked) {
+    const int cols = 100, rows = 50;
+    std::vector<signed char> data(cols * rows);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) data[c * rows + r] = static_cast<signed char>((c + r) % 16);
+    Recorder::use(641, 481, 16);
+    vekdevimage(20, 100, 100, 300, 200, data.data(), cols, rows, 16);
+    const std::vector<RecGrey> whole = rec.greys;
+    ASSERT_EQ(whole.size(), 199u);
+
+    Recorder::use(641, 481, 16);
+    vekdevclip(150, 120, 170, 130);
+    vekdevimage(20, 100, 100, 300, 200, data.data(), cols, rows, 16);
+    ASSERT_EQ(rec.greys.size(), 21u);
+    for (std::size_t i = 0; i < rec.greys.size(); ++i) {
+        const RecGrey& g = rec.greys[i];
+        const RecGrey& w = whole[49 + i];  // column x = 150 + i of the whole picture
+        EXPECT_EQ(g.x, 150 + static_cast<int>(i));
+        EXPECT_EQ(g.y, 120);
+        // Cells of rows 120..130, top first: the whole column lists rows 199 down to 101.
+        EXPECT_EQ(g.levels, std::vector<int>(w.levels.begin() + (199 - 130), w.levels.begin() + (199 - 120) + 1)) << i;
+    }
+}
+
+TEST(Image, FarOffOrMissingCornersDrawPromptly) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x0, y0, x1, y1;
+        std::size_t columns;  // grey slot calls
+    } cases[] = {
+        {nan, 0, 0.5f, 0.5f, 0}, {0, 0, inf, 0.5f, 0}, {0, -inf, 0.5f, 0.5f, 0}, {0, 0, 0.5f, nan, 0},
+        // A finite corner far off the device: only the 640 columns from x = 1 to the device's edge.
+        {0, 0, 1e12f, 0.5f, 640}, {-1e12f, 0, 1e12f, 1e12f, 641},
+    };
+    const signed char values[] = {0, 5, 9, 15};
+    for (const Case& c : cases) {
+        Recorder::use(641, 481, 16);
+        vekdevline(5, 1, 1, 1, 50);
+        vekimage(20, c.x0, c.y0, c.x1, c.y1, values, 2, 2, 16);
+        EXPECT_EQ(rec.greys.size(), c.columns) << c.x0 << " " << c.y0 << " " << c.x1 << " " << c.y1;
+        EXPECT_EQ(rec.polylines.size(), 1u);  // pending lines are flushed all the same
+        for (const RecGrey& g : rec.greys) {
+            EXPECT_GE(g.x, 0);
+            EXPECT_LE(g.x, 640);
+            EXPECT_GE(g.y, 0);
+            EXPECT_LE(g.y + static_cast<int>(g.levels.size()) - 1, 480);
+        }
+    }
+}
+
+TEST(Image, LargestMaximumScalesWithoutATableOfItsSize) {
+    Recorder::use(641, 481, 16);
+    const signed char values[] = {0, 127, 64, 127};
+    // level(v) = trunc(v x 16 / maxvalue + 0.5): values up to 127 all land on level 0 or 1.
+    struct Case {
+        int maxvalue;
+        std::vector<int> levels;  // top cell first
+    } cases[] = {
+        {std::numeric_limits<int>::max(), {0, 0, 0, 0}},
+        {1000, {2, 1, 2, 0}},  // 127 x 0.016 + 0.5 = 2.53, 64 x 0.016 + 0.5 = 1.52
+        {200, {10, 5, 10, 0}}, // 127 x 0.08 + 0.5 = 10.66, 64 x 0.08 + 0.5 = 5.62
+    };
+    for (const Case& c : cases) {
+        rec.clear();
+        vekdevimage(20, 10, 10, 12, 15, values, 1, 4, c.maxvalue);
+        ASSERT_EQ(rec.greys.size(), 1u) << c.maxvalue;
+        EXPECT_EQ(rec.greys[0].levels, c.levels) << c.maxvalue;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vek/graph.h"
@@ -68,4 +69,19 @@ std::vector<std::vector<int>> Recorder::segments() const {
     for (const auto& p : polylines)
         for (std::size_t i = 0; i + 3 < p.xy.size(); i += 2) out.push_back({p.xy[i], p.xy[i + 1], p.xy[i + 2], p.xy[i + 3]});
     return out;
+}
+
+void RecBox::add(const RecPolyline& p) {
+    for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
+        x0 = std::min(x0, p.xy[i]);
+        x1 = std::max(x1, p.xy[i]);
+        y0 = std::min(y0, p.xy[i + 1]);
+        y1 = std::max(y1, p.xy[i + 1]);
+    }
+}
+
+RecBox boxOf(const std::vector<RecPolyline>& lines) {
+    RecBox b;
+    for (const auto& p : lines) b.add(p);
+    return b;
 }

@@ -23,6 +23,13 @@ struct RecGrey {
     std::vector<int> levels;
 };
 
+// The device bounding box of polylines; empty (x0 > x1) until a point is added.
+struct RecBox {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+    void add(const RecPolyline& p);
+};
+RecBox boxOf(const std::vector<RecPolyline>& lines);
+
 struct Recorder {
     std::vector<RecPolyline> polylines;
     std::vector<RecText> texts;

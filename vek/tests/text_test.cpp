@@ -18,21 +18,7 @@ void unitWorld() {
     vekfont("");
 }
 
-struct Box {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-};
-
-Box boxOf(const std::vector<RecPolyline>& lines) {
-    Box b;
-    for (const auto& p : lines)
-        for (std::size_t i = 0; i + 1 < p.xy.size(); i += 2) {
-            b.x0 = std::min(b.x0, p.xy[i]);
-            b.x1 = std::max(b.x1, p.xy[i]);
-            b.y0 = std::min(b.y0, p.xy[i + 1]);
-            b.y1 = std::max(b.y1, p.xy[i + 1]);
-        }
-    return b;
-}
+using Box = RecBox;
 
 TEST(VectorText, BuiltinWidthsAndGlyphlessCharacters) {
     unitWorld();
@@ -118,6 +104,35 @@ TEST(VectorText, FitShrinksInStepsAndCentres) {
     for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
 }
 
+TEST(VectorText, TurnedFitIsCentredAndStaysWithinItsLength) {
+    // "HIH" has its ink 4 font units inside both ends of its advance, so the ink is centred on
+    // the point exactly when the advance is.
+    struct Case {
+        float worldx, worldy;  // the window: unequal device units per world unit
+        float angle;
+        int lengthDev;         // room along the text in device units
+    } cases[] = {
+        {2, 1, 90, 24}, {2, 1, 90, 240}, {2, 1, 270, 24}, {1, 2, 90, 24}, {1, 2, 90, 240}, {1, 2, 270, 24},
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);
+        vekwindow(c.worldx, c.worldy, 0);
+        ASSERT_NE(vekstate.xscale, vekstate.yscale);
+        const float size = 16 / vekstate.xscale;  // 16 device units across the turned text
+        const float length = c.lengthDev / vekstate.yscale;
+        vekfontfit(5, 320 / vekstate.xscale, 240 / vekstate.yscale, length, size, c.angle, "HIH", 1);
+        const Box b = boxOf(rec.polylines);
+        ASSERT_FALSE(rec.polylines.empty());
+        const int ink = b.y1 - b.y0;
+        EXPECT_NEAR((b.y0 + b.y1) / 2.0, 240, 1.5) << c.worldx << " " << c.angle << " " << c.lengthDev;
+        EXPECT_LE(ink, c.lengthDev) << c.worldx << " " << c.angle << " " << c.lengthDev;
+        // Shrunk only as far as needed: unshrunk the advance is 39.6 device units, the ink 44/52 of it.
+        const double unshrunkInk = 39.6 * 44 / 52;
+        EXPECT_GE(ink, std::min(unshrunkInk, 0.95 * c.lengthDev * 44 / 52) - 2)
+            << c.worldx << " " << c.angle << " " << c.lengthDev;
+    }
+}
+
 TEST(VectorText, FitWithNoRoomDrawsNothing) {
     unitWorld();
     for (float length : {0.0f, -1.0f, NAN}) {
@@ -196,6 +211,45 @@ TEST(VectorText, OlderBuildProjectsWidthsAndFitsOnce) {
     ASSERT_FALSE(fitted.empty());
     ASSERT_EQ(fitted.size(), rec.polylines.size());
     for (std::size_t i = 0; i < fitted.size(); ++i) EXPECT_EQ(fitted[i].xy, rec.polylines[i].xy);
+}
+
+TEST(VectorText, FitSpanIsTheStretchTheFittedTextCovers) {
+    // "HIH" has its ink 4 of every 52 font units inside its advance: the ink lies within the
+    // span and fills most of it.
+    struct Case {
+        bool older;
+        float angle;
+        int lengthDev;
+    } cases[] = {
+        {false, 0, 300}, {false, 0, 20}, {false, 90, 300}, {false, 90, 20},
+        {true, 0, 300},  {true, 0, 20},  {true, 90, 300},  {true, 90, 20},
+    };
+    for (const Case& c : cases) {
+        Recorder::use(641, 481);
+        vekwindow(2, 1, 0);  // 320 device units per world x unit, 480 per world y unit
+        if (c.older) vekusebuild(vekbuild::older);
+        const bool upright = c.angle == 0;
+        const float perUnit = upright ? vekstate.xscale : vekstate.yscale;  // along the text
+        const float size = 16 / (upright ? vekstate.yscale : vekstate.xscale);
+        const float x = 1, y = 0.5f, length = c.lengthDev / perUnit;
+        double start = 0, end = 0;
+        const int drawn = vekfontfitspan(length, size, c.angle, "HIH", 1, &start, &end);
+        vekfontfit(5, x, y, length, size, c.angle, "HIH", 1);
+        vekusebuild(vekbuild::current);
+        const Box b = boxOf(rec.polylines);
+        const std::string what = std::string(c.older ? "older " : "") + std::to_string(c.angle) + " " +
+                                 std::to_string(c.lengthDev);
+        EXPECT_EQ(drawn, 1) << what;
+        const double origin = upright ? 320 : 240;  // the point along the text, device units
+        const double from = origin + start * perUnit, to = origin + end * perUnit;
+        const int inkFrom = upright ? b.x0 : b.y0, inkTo = upright ? b.x1 : b.y1;
+        EXPECT_GE(inkFrom, from - 1) << what;
+        EXPECT_LE(inkTo, to + 1) << what;
+        EXPECT_GE(inkTo - inkFrom, 0.8 * (to - from)) << what;
+    }
+    Recorder::use(641, 481);
+    double start = 1, end = 1;
+    EXPECT_EQ(vekfontfitspan(0, 0.1f, 0, "HIH", 1, &start, &end), 0);  // no room: nothing drawn
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "platform/dc.h"
 #include "platform/printpage.h"
+#include "../../tests/testfiles.h"
 #include "vek/gdi.h"
 #include "vek/vek.h"
 
@@ -79,6 +82,109 @@ TEST(GdiDriver, OneSegmentLightsBothEndPixels) {
     EXPECT_EQ(pixel(img, 30, 89), rgb(0, 0, 0));
     EXPECT_EQ(pixel(img, 31, 89), rgb(255, 255, 255));
     EXPECT_EQ(pixel(img, 20, 90), rgb(255, 255, 255));
+}
+
+// One horizontal line of a colour index on a mid-grey image (a screen, or a 600 dpi page turned
+// a quarter): the rows it covers and its dash pattern as runs of long (L, over 5 pixels) and
+// short (s) pieces.
+struct Stroke {
+    int rows = 0;
+    std::string runs;
+};
+
+Stroke strokeOf(int index, bool print) {
+    QImage img(print ? 1200 : 240, print ? 800 : 60, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 128));
+    if (print) {
+        img.setDotsPerMeterX(23622);
+        img.setDotsPerMeterY(23622);
+    }
+    {
+        platform::DC dc(img, print);
+        dc.setBkMode(platform::BkMode::Transparent);
+        vekgdiinit(dc, 0, 0, img.width() - 1, img.height() - 1, print);
+        // On paper device y runs across the page, so the line along it is horizontal there too.
+        if (print) vekdevline(index, 50, 10, 50, 510);
+        else vekdevline(index, 10, 30, 230, 30);
+        vekflush();
+        vekgdiclose();
+    }
+    const int x0 = print ? 240 + 10 : 10, x1 = print ? 240 + 510 : 230;
+    const platform::Color colour = [&] {
+        const vekrgb c = vekindexcolour(std::clamp(index, 0, 100));
+        return rgb(c.red, c.green, c.blue);
+    }();
+    Stroke out;
+    int fullest = -1, fullestCount = 0;
+    for (int yy = 0; yy < img.height(); ++yy) {
+        int count = 0;
+        for (int xx = x0; xx <= x1; ++xx) count += pixel(img, xx, yy) == colour ? 1 : 0;
+        if (count > 0) ++out.rows;
+        if (count > fullestCount) {
+            fullest = yy;
+            fullestCount = count;
+        }
+    }
+    if (fullest < 0) return out;
+    // Runs along the fullest row; the first and last may be cut by the line's ends.
+    std::vector<int> lengths;
+    int run = 0;
+    for (int xx = x0; xx <= x1 + 1; ++xx) {
+        if (xx <= x1 && pixel(img, xx, fullest) == colour) {
+            ++run;
+        } else if (run > 0) {
+            lengths.push_back(run);
+            run = 0;
+        }
+    }
+    if (lengths.size() == 1) {
+        out.runs = "solid";
+        return out;
+    }
+    for (std::size_t i = 1; i + 1 < lengths.size(); ++i) out.runs += lengths[i] > 5 ? 'L' : 's';
+    return out;
+}
+
+// True when the runs repeat the pattern from some phase.
+bool repeats(const std::string& runs, const std::string& pattern) {
+    if (pattern == "solid") return runs == "solid";
+    if (runs.size() < 2 * pattern.size()) return false;
+    std::string cycle;
+    while (cycle.size() < runs.size() + 2 * pattern.size()) cycle += pattern;
+    return cycle.find(runs) != std::string::npos;
+}
+
+TEST(GdiDriver, PensOfColourIndicesOnScreenAndPaper) {
+    struct Case {
+        bool print;
+        int index;
+        int rows;
+        const char* pattern;
+    } cases[] = {
+        {false, 45, 1, "solid"},  // a multiple of 15: black
+        {false, 3, 2, "solid"},   // 1 to 4: twice the thin width
+        {false, 4, 2, "solid"},
+        {false, 5, 1, "solid"},   // 5 and above: thin
+        {false, 46, 1, "L"},      // dashed colour 1
+        {false, 52, 1, "s"},      // dotted colour 7
+        {false, 67, 1, "Ls"},     // dash-dot colour 7
+        {false, 83, 1, "Lss"},    // dash-dot-dot colour 8
+        {false, 110, 1, "Lss"},   // a grey, dash-dot-dot
+        {false, 150, 1, "Lss"},   // lines are held to index 100
+        {false, -7, 1, "solid"},  // and to index 0, white
+        {true, 45, 1, "solid"},   // the black stock pen stays one dot wide
+        {true, 3, 8, "solid"},
+        {true, 46, 4, "L"},       // geometric pens keep their dashes at 4 dots
+        {true, 52, 4, "s"},
+        {true, 67, 4, "Ls"},
+        {true, 83, 4, "Lss"},
+        {true, 110, 4, "Lss"},
+    };
+    for (const Case& c : cases) {
+        const Stroke st = strokeOf(c.index, c.print);
+        EXPECT_EQ(st.rows, c.rows) << c.index << (c.print ? " on paper" : " on screen");
+        EXPECT_TRUE(repeats(st.runs, c.pattern)) << c.index << (c.print ? " on paper: " : " on screen: ") << st.runs;
+    }
 }
 
 TEST(GdiDriver, XorTwiceLeavesTheBackground) {
@@ -237,8 +343,16 @@ TEST(GdiDriver, DeviceTextCellSitsOnTheDevicePoint) {
     }
 }
 
-// The figure both tests look at: a graph with axes, a title in the device font and an image.
-void drawFigure() {
+// What the device context draws while it is watched: line segments and text reference points.
+struct LabelSpy : platform::DrawObserver {
+    std::vector<std::pair<platform::Point, platform::Point>> lines;
+    std::vector<std::pair<platform::Point, std::string>> texts;
+    void line(platform::Point a, platform::Point b, const platform::DC&) override { lines.push_back({a, b}); }
+    void text(platform::Point p, std::string_view t, const platform::DC&) override { texts.push_back({p, std::string(t)}); }
+};
+
+// The figure both media show: a graph with axes, an image, and two labels that the spy watches.
+void drawFigure(platform::DC& dc, LabelSpy& spy) {
     vekfont("");
     const float x[] = {0, 0.01f};
     std::vector<float> y(200);
@@ -254,51 +368,101 @@ void drawFigure() {
         for (int r = 0; r < 16; ++r) image[c * 16 + r] = static_cast<signed char>((c + r) % 16);
     vekimage(0, 1.08f, 0.55f, 1.45f, 0.92f, image.data(), 16, 16, 16);
     vekline(15, 1.08f, 0.55f, 1.45f, 0.55f);
+    vekflush();
+    dc.setObserver(&spy);
     vekfontfit(1, 1.265f, 0.45f, 0.35f, 0.06f, 0, "vector text", 1);
     vektext(15, 1.08f, 0.3f, "Device font");
     vekflush();
+    dc.setObserver(nullptr);
 }
 
-std::filesystem::path lookDir() {
-    const char* base = std::getenv("ORVBASE");
-    std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / ".." / "vek-look";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// Device position of a world point of the figure on a device of w x h units, worked out from the
+// world window (1.5 x 1, equal units, centred) and the origin shifted by 0.02.
+struct FigureMap {
+    double scale, xoffset, yoffset;
+    FigureMap(int w, int h) {
+        const double g = std::max(1.5 / (w - 1), 1.0 / (h - 1));
+        scale = 1 / g;
+        xoffset = scale * 0.5 * ((w - 1) * g - 1.5) + 0.02 * scale;
+        yoffset = scale * 0.5 * ((h - 1) * g - 1.0);
+    }
+    double x(double wx) const { return wx * scale + xoffset; }
+    double y(double wy) const { return wy * scale + yoffset; }
+};
+
 
 TEST(GdiDriver, SameFigureOnAnImageAndOnAPdfPage) {
+    constexpr double kTextX = 1.265, kBaseline = 0.45, kDeviceTextX = 1.08, kDeviceTextY = 0.3;
     QImage img = whiteImage(900, 600);
+    LabelSpy onScreen;
+    int screenCh = 0;
     {
         platform::DC dc(img);
         vekgdiinit(dc, 0, 0, 899, 599, 0);
-        drawFigure();
+        screenCh = vekstate.charheight;
+        drawFigure(dc, onScreen);
         vekgdiclose();
     }
-    const auto dir = lookDir();
-    ASSERT_TRUE(img.save(QString::fromStdString((dir / "figure.png").string())));
-    int dark = 0;
-    for (int yy = 0; yy < img.height(); ++yy)
-        for (int xx = 0; xx < img.width(); ++xx) dark += qGray(img.pixel(xx, yy)) < 128 ? 1 : 0;
-    EXPECT_GT(dark, 1000);
+    // On screen device y grows upwards from row 599.
+    const FigureMap screen(900, 600);
+    ASSERT_FALSE(onScreen.lines.empty());
+    int left = INT_MAX, right = INT_MIN, lowest = INT_MIN;
+    for (const auto& [a, b] : onScreen.lines) {
+        left = std::min({left, a.x, b.x});
+        right = std::max({right, a.x, b.x});
+        lowest = std::max({lowest, a.y, b.y});
+    }
+    EXPECT_NEAR((left + right) / 2.0, screen.x(kTextX), 3);  // centred on its point
+    EXPECT_NEAR(lowest, 599 - screen.y(kBaseline), 1.5);     // standing on its baseline
+    EXPECT_LE(right - left, 0.35 * screen.scale);            // within its length
+    ASSERT_EQ(onScreen.texts.size(), 1u);
+    EXPECT_EQ(onScreen.texts[0].second, "Device font");
+    EXPECT_NEAR(onScreen.texts[0].first.x, screen.x(kDeviceTextX), 1);
+    EXPECT_NEAR(onScreen.texts[0].first.y, 599 - screen.y(kDeviceTextY) - screenCh, 1);
 
-    const std::string pdf = (dir / "figure.pdf").string();
+    TempDir dir;  // the files go with the test
+    const std::string pdf = (dir.path / "figure.pdf").string();
     std::string error;
+    LabelSpy onPaper;
+    platform::Rect pageRect;
+    int paperCh = 0;
     const bool written = platform::printPageToPdf(
         pdf,
-        [](platform::DC& dc, const platform::PageInfo& page) {
+        [&](platform::DC& dc, const platform::PageInfo& page) {
             // Text runs down the page, as the turned plot needs.
             platform::Font font = platform::heightFont("Arial", -static_cast<int>(3 * page.unitsPerMmY));
             font.escapement = 2700;
             dc.selectFont(font);
+            pageRect = page.pageRect;
             vekgdiinit(dc, page.pageRect.left, page.pageRect.top, page.pageRect.right - 1,
                        page.pageRect.bottom - 1, 1);
-            drawFigure();
+            paperCh = vekstate.charheight;
+            drawFigure(dc, onPaper);
             vekgdiclose();
         },
         platform::PdfOptions{"vek figure", 600, false}, &error);
     ASSERT_TRUE(written) << error;
+    // 600 dpi: 24 dots per millimetre. The plot is turned: device x runs down the page from 10 mm,
+    // device y across it from 10 mm; 10 mm margins at both ends of the long side, 10 and 15 mm
+    // at the short side's edges.
+    const int margin = 240;
+    const FigureMap paper(pageRect.bottom - pageRect.top - 20 * 24, pageRect.right - pageRect.left - 25 * 24);
+    ASSERT_FALSE(onPaper.lines.empty());
+    int top = INT_MAX, bottom = INT_MIN, leftmost = INT_MAX;
+    for (const auto& [a, b] : onPaper.lines) {
+        top = std::min({top, a.y, b.y});
+        bottom = std::max({bottom, a.y, b.y});
+        leftmost = std::min({leftmost, a.x, b.x});
+    }
+    EXPECT_NEAR((top + bottom) / 2.0, margin + paper.x(kTextX), 3 * paper.scale / screen.scale);
+    EXPECT_NEAR(leftmost, margin + paper.y(kBaseline), 2);
+    EXPECT_LE(bottom - top, 0.35 * paper.scale);
+    ASSERT_EQ(onPaper.texts.size(), 1u);
+    EXPECT_NEAR(onPaper.texts[0].first.x, margin + paper.y(kDeviceTextY) + paperCh, 1);
+    EXPECT_NEAR(onPaper.texts[0].first.y, margin + paper.x(kDeviceTextX), 1);
+
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
-    const std::string txt = (dir / "figure.txt").string();
+    const std::string txt = (dir.path / "figure.txt").string();
     ASSERT_EQ(std::system(("pdftotext -raw '" + pdf + "' '" + txt + "'").c_str()), 0);
     std::ifstream in(txt);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

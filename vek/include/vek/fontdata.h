@@ -19,5 +19,6 @@ struct vekfontdata {
 enum class vekfontstatus { ok, malformed, nomemory };
 
 // Reads font-file text. Glyph codes outside 0..255, widths outside 0..127, points outside the
-// format's limits and fonts too large for 16-bit offsets are malformed.
+// format's limits, fonts too large for 16-bit offsets and text without a single glyph are
+// malformed.
 vekfontstatus vekfontparse(const char* text, std::size_t length, vekfontdata& font);

@@ -17,6 +17,10 @@ void vekfonttext(int colour, float x, float y, const char* s, float size, float 
 float vekfontwidth(const char* s, float size, float angle, int proportional);
 void vekfontfit(int colour, float x, float y, float length, float size, float angle, const char* s,
                 int proportional);
+// The stretch that vekfontfit's pen covers along the angle, as distances from its point (world
+// units as vekfontwidth measures them); 0 when it would draw nothing.
+int vekfontfitspan(float length, float size, float angle, const char* s, int proportional, double* start,
+                   double* end);
 
 void vektext(int colour, float x, float y, const char* s);
 void vekdevtext(int colour, int x, int y, const char* s);
