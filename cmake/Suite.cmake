@@ -108,3 +108,56 @@ function(suite_platform_ready out)
   set(${out} TRUE PARENT_SCOPE)
   set(${out}_MISSING "" PARENT_SCOPE)
 endfunction()
+
+# suite_add_program(NAME name
+#     CORE_SOURCES files... [CORE_LIBS libs...]
+#     [CORE_TESTS files... [CORE_TEST_LIBS libs...] [CORE_TEST_ENV VAR=value...]]
+#     GUI_SOURCES files... [GUI_LIBS libs...]
+#     [GUI_TESTS files... [GUI_TEST_LIBS libs...] [GUI_TEST_ENV VAR=value...]])
+# The shape every desktop program shares. Its folder holds
+#   core/  the windowless core: maths, rules and files, no Qt (target <name>_core, tests
+#          <name>_core_tests, also built and run under the sanitizers and instrumented for the fuzzers)
+#   gui/   the window classes: document, views, dialogs, frame, application (target <name>_lib) and
+#          gui/main.cpp (the executable bin/<name>)
+#   tests/ both test programs; the window tests (<name>_gui_tests, label "gui") are told where the
+#          executable is as the definition <NAME>_EXE and are built after it.
+# The windowless configuration (SUITE_NONGUI_ONLY) builds the core and its tests only.
+function(suite_add_program)
+  cmake_parse_arguments(P "" "NAME"
+    "CORE_SOURCES;CORE_LIBS;CORE_TESTS;CORE_TEST_LIBS;CORE_TEST_ENV;GUI_SOURCES;GUI_LIBS;GUI_TESTS;GUI_TEST_LIBS;GUI_TEST_ENV"
+    ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+
+  add_library(${P_NAME}_core STATIC ${P_CORE_SOURCES})
+  target_include_directories(${P_NAME}_core PUBLIC ${dir}/core)
+  target_link_libraries(${P_NAME}_core PUBLIC ${P_CORE_LIBS} PRIVATE suite_options)
+  if(SUITE_FUZZ)
+    # Coverage for the fuzzers, and the same sanitizers as they have.
+    target_compile_options(${P_NAME}_core PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+    target_link_options(${P_NAME}_core INTERFACE -fsanitize=address,undefined)
+  endif()
+  if(P_CORE_TESTS)
+    suite_add_test(NAME ${P_NAME}_core_tests SOURCES ${P_CORE_TESTS} LIBS ${P_NAME}_core ${P_CORE_TEST_LIBS}
+      ENV ${P_CORE_TEST_ENV})
+  endif()
+
+  if(SUITE_NONGUI_ONLY)
+    return()
+  endif()
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_library(${P_NAME}_lib STATIC ${P_GUI_SOURCES})
+  target_include_directories(${P_NAME}_lib PUBLIC ${dir}/gui)
+  target_link_libraries(${P_NAME}_lib PUBLIC ${P_NAME}_core ${P_GUI_LIBS} Qt6::Widgets PRIVATE suite_options)
+  add_executable(${P_NAME} ${dir}/gui/main.cpp)
+  target_link_libraries(${P_NAME} PRIVATE ${P_NAME}_lib suite_options)
+
+  if(P_GUI_TESTS)
+    suite_add_test(NAME ${P_NAME}_gui_tests SOURCES ${P_GUI_TESTS}
+      LIBS ${P_NAME}_lib platform_testsupport ${P_GUI_TEST_LIBS} LABELS gui ENV ${P_GUI_TEST_ENV})
+    if(TARGET ${P_NAME}_gui_tests)
+      string(TOUPPER ${P_NAME} upper)
+      target_compile_definitions(${P_NAME}_gui_tests PRIVATE ${upper}_EXE="$<TARGET_FILE:${P_NAME}>")
+      add_dependencies(${P_NAME}_gui_tests ${P_NAME})
+    endif()
+  endif()
+endfunction()

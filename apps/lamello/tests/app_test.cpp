@@ -170,7 +170,7 @@ TEST_F(AppTest, PrintWritesTitleVersionAndSettingsLine) {
 TEST_F(AppTest, HeadlessRunOpensTheFileAndSavesItsWindow) {
   const std::string input = wav("headless.wav", std::vector<std::int16_t>(4410, 3000));
   const std::string png = tempPath("headless.png");
-  const testsupport::HeadlessRun run = testsupport::runHeadless(LAMELLO_BIN, png, {input});
+  const testsupport::HeadlessRun run = testsupport::runHeadless(LAMELLO_EXE, png, {input});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(QString::fromStdString(run.output).trimmed().toStdString(), png);
   const QImage shot(QString::fromStdString(png));

@@ -295,7 +295,7 @@ TEST_F(VorrelProgram, RunsHeadlessFromTheCommandLineAndSavesItsPicture) {
     env.insert("SUITE_SNAPSHOT", QString::fromStdString(png));
     env.insert("SUITE_SNAPSHOT_AFTER_MS", "300");
     program.setProcessEnvironment(env);
-    program.start(VORREL_PROGRAM, {"-i", "2.01", QString::fromStdString(wav)});
+    program.start(VORREL_EXE, {"-i", "2.01", QString::fromStdString(wav)});
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

@@ -1,0 +1,300 @@
+#include "wavread/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "wavgen/wavimage.h"
+
+namespace {
+
+using wavgen::WavChunk;
+using wavgen::WavImage;
+using wavread::Policy;
+using wavread::Reader;
+using wavread::Status;
+
+// A file of the test's own in a private folder, removed at the end.
+class WavReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/wavread-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override
+    {
+        std::remove(path_.c_str());
+        ::rmdir(dir_.c_str());
+    }
+    std::string write(const WavImage& image)
+    {
+        path_ = dir_ + "/sound.wav";
+        EXPECT_TRUE(image.write(path_));
+        return path_;
+    }
+    std::string writeBytes(const std::vector<std::uint8_t>& bytes)
+    {
+        path_ = dir_ + "/sound.wav";
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return path_;
+    }
+
+    std::string dir_;
+    std::string path_;
+};
+
+WavImage stereo16(int frames)
+{
+    WavImage w;
+    w.channels = 2;
+    w.rate = 44100;
+    std::vector<std::int16_t> s;
+    for (int i = 0; i < frames; ++i) {
+        s.push_back(static_cast<std::int16_t>(100 * i));
+        s.push_back(static_cast<std::int16_t>(-100 * i - 1));
+    }
+    w.data = wavgen::pcm16Bytes(s);
+    return w;
+}
+
+// ---- what the walk and each policy accept -------------------------------------------------
+
+struct WalkCase {
+    const char* name;
+    std::function<void(WavImage&)> bend;
+    Status monoOrStereo, pcm16At44100, anyLayout;  // the result under each preset
+    std::uint64_t frames;                           // when Ok
+};
+
+TEST_F(WavReadTest, EachPolicyTakesOrRefusesAsItSays)
+{
+    const std::vector<WalkCase> cases = {
+        {"plain stereo 16-bit", [](WavImage&) {}, Status::Ok, Status::Ok, Status::Ok, 10},
+        {"not RIFF", [](WavImage& w) { w.riffTag = "RIFX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"not WAVE", [](WavImage& w) { w.waveTag = "WAVX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"no fmt", [](WavImage& w) { w.hasFmt = false; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"no data", [](WavImage& w) { w.hasData = false; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"fmt of 15 bytes", [](WavImage& w) { w.fmtSize = 15; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"fmt of 19 bytes", [](WavImage& w) { w.fmtSize = 19; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"fmt of 18 bytes", [](WavImage& w) { w.fmtSize = 18; }, Status::Ok, Status::Ok, Status::Ok, 10},
+        {"no channel", [](WavImage& w) { w.channels = 0; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
+        {"three channels", [](WavImage& w) { w.channels = 3; }, Status::Unsupported, Status::Ok, Status::Ok, 6},
+        {"mono", [](WavImage& w) { w.channels = 1; }, Status::Ok, Status::Ok, Status::Ok, 20},
+        {"format tag 3", [](WavImage& w) { w.formatTag = 3; }, Status::Unsupported, Status::Ok, Status::Ok, 10},
+        {"8-bit", [](WavImage& w) { w.bits = 8; }, Status::Ok, Status::Unsupported, Status::Ok, 20},
+        {"24-bit", [](WavImage& w) { w.bits = 24; }, Status::Unsupported, Status::Unsupported, Status::Unsupported, 0},
+        {"rate 0", [](WavImage& w) { w.rate = 0; }, Status::Unsupported, Status::Unsupported, Status::Unsupported, 0},
+        {"rate 1", [](WavImage& w) { w.rate = 1; }, Status::Ok, Status::Unsupported, Status::Ok, 10},
+        {"empty data chunk at the end", [](WavImage& w) { w.data.clear(); }, Status::Ok, Status::Ok, Status::Ok, 0},
+        {"rate 22050", [](WavImage& w) { w.rate = 22050; }, Status::Ok, Status::Unsupported, Status::Ok, 10},
+        {"rate 2^30", [](WavImage& w) { w.rate = 1u << 30; }, Status::Unsupported, Status::Unsupported, Status::Ok, 10},
+        {"rate 2^31", [](WavImage& w) { w.rate = 1u << 31; }, Status::Unsupported, Status::Unsupported,
+         Status::Unsupported, 0},
+        {"a refused format and no data", [](WavImage& w) { w.bits = 24; w.hasData = false; }, Status::NotWav,
+         Status::NotWav, Status::NotWav, 0},
+        {"chunks before fmt and data", [](WavImage& w) {
+             w.beforeFmt = {WavChunk{"LIST", {1, 2, 3, 4}}};
+             w.beforeData = {WavChunk{"fact", {0, 0, 0, 0}}, WavChunk{"junk", {9, 9}}};
+         }, Status::Ok, Status::Ok, Status::Ok, 10},
+        {"data claims more than the file holds", [](WavImage& w) { w.dataSizeField = 0x0FFFFFFE; }, Status::Ok,
+         Status::Ok, Status::Ok, 10},
+        {"data claims less than the file holds", [](WavImage& w) { w.dataSizeField = 13; }, Status::Ok, Status::Ok,
+         Status::Ok, 3},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavImage image = stereo16(10);
+        c.bend(image);
+        const std::string path = write(image);
+        const std::pair<const Policy*, Status> runs[] = {{&wavread::kPcmMonoOrStereo, c.monoOrStereo},
+                                                         {&wavread::kPcm16At44100, c.pcm16At44100},
+                                                         {&wavread::kPcmAnyLayout, c.anyLayout}};
+        for (const auto& [policy, expected] : runs) {
+            Reader reader;
+            EXPECT_EQ(reader.open(path, *policy), expected);
+            const std::uint64_t frames = expected == Status::Ok ? c.frames : 0;
+            EXPECT_EQ(reader.frames(), frames);
+        }
+    }
+}
+
+TEST_F(WavReadTest, AChunkSteppedPastTheEndEndsTheWalk)
+{
+    WavImage image = stereo16(10);
+    image.beforeData = {WavChunk{"junk", {1, 2}}};
+    std::vector<std::uint8_t> bytes = image.bytes();
+    // "junk" sits right after the 12-byte RIFF header and the 24-byte "fmt " chunk.
+    ASSERT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "junk");
+    bytes[40] = 0xE8;  // 1000 bytes claimed
+    bytes[41] = 0x03;
+    const std::string path = writeBytes(bytes);
+    for (const Policy* policy : {&wavread::kPcmMonoOrStereo, &wavread::kPcm16At44100, &wavread::kPcmAnyLayout}) {
+        Reader reader;
+        EXPECT_EQ(reader.open(path, *policy), Status::NotWav);
+    }
+}
+
+TEST_F(WavReadTest, AFileThatCannotBeOpenedSaysSo)
+{
+    Reader reader;
+    EXPECT_EQ(reader.open(dir_ + "/missing.wav", wavread::kPcmAnyLayout), Status::CannotOpen);
+    EXPECT_EQ(reader.open(dir_, wavread::kPcmAnyLayout) == Status::Ok, false);  // a folder is no WAV file
+}
+
+// ---- stepping over odd-sized chunks ---------------------------------------------------------
+
+TEST_F(WavReadTest, OddChunksAreSteppedAsThePolicySays)
+{
+    struct Case {
+        const char* name;
+        bool padded;        // the file has pad bytes after odd chunks
+        bool oddFmt;        // "fmt " of 17 bytes rather than an odd chunk before it
+        Status padToEven;   // under a padding policy
+        Status exact;       // under an exact-stepping policy
+    };
+    const Case cases[] = {
+        {"padded odd chunk before fmt", true, false, Status::Ok, Status::NotWav},
+        {"unpadded odd chunk before fmt", false, false, Status::NotWav, Status::Ok},
+        {"padded fmt of 17 bytes", true, true, Status::Ok, Status::NotWav},
+        {"unpadded fmt of 17 bytes", false, true, Status::NotWav, Status::Ok},
+    };
+    Policy padToEven = wavread::kPcmAnyLayout;
+    padToEven.stepping = wavread::Stepping::PadToEven;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WavImage image = stereo16(4);
+        image.padOddChunks = c.padded;
+        if (c.oddFmt)
+            image.fmtSize = 17;
+        else
+            image.beforeFmt = {WavChunk{"LIST", {1, 2, 3}}};
+        const std::string path = write(image);
+        Reader a, b;
+        EXPECT_EQ(a.open(path, padToEven), c.padToEven);
+        EXPECT_EQ(b.open(path, wavread::kPcmAnyLayout), c.exact);
+        if (c.padToEven == Status::Ok) {
+            EXPECT_EQ(a.frames(), 4u);
+        }
+        if (c.exact == Status::Ok) {
+            EXPECT_EQ(b.frames(), 4u);
+        }
+    }
+}
+
+// ---- the samples ------------------------------------------------------------------------------
+
+TEST_F(WavReadTest, SixteenBitSamplesComeOutInterleavedAcrossReads)
+{
+    const std::string path = write(stereo16(1000));
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmMonoOrStereo), Status::Ok);
+    std::vector<std::int16_t> all;
+    std::vector<std::int16_t> block(2 * 333);
+    while (std::size_t got = reader.read16(block.data(), 333))
+        all.insert(all.end(), block.begin(), block.begin() + 2 * got);
+    ASSERT_EQ(all.size(), 2000u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(all[2 * i], static_cast<std::int16_t>(100 * i));
+        EXPECT_EQ(all[2 * i + 1], static_cast<std::int16_t>(-100 * i - 1));
+    }
+    EXPECT_EQ(reader.framesLeft(), 0u);
+    EXPECT_EQ(reader.read16(block.data(), 1), 0u);
+}
+
+TEST_F(WavReadTest, TheFormatIsReportedAsStored)
+{
+    WavImage image = stereo16(2);
+    image.rate = 0x00ABCDEF;
+    image.formatTag = 0xFFFE;
+    const std::string path = write(image);
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+    EXPECT_EQ(reader.format().rate, 0x00ABCDEFu);
+    EXPECT_EQ(reader.format().formatTag, 0xFFFEu);
+    EXPECT_EQ(reader.format().channels, 2u);
+    EXPECT_EQ(reader.format().bits, 16u);
+    EXPECT_EQ(reader.format().frameBytes(), 4u);
+}
+
+TEST_F(WavReadTest, EightBitSamplesAreCentredAndScaled)
+{
+    WavImage image;
+    image.bits = 8;
+    image.data = {0, 1, 127, 128, 129, 255};
+    const std::string path = write(image);
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmMonoOrStereo), Status::Ok);
+    std::vector<std::int16_t> s(6);
+    ASSERT_EQ(reader.read16(s.data(), 6), 6u);
+    EXPECT_EQ(s, (std::vector<std::int16_t>{-32768, -32512, -256, 0, 256, 32512}));
+}
+
+TEST_F(WavReadTest, BytesAreGivenAsStoredAndOnlyWholeFramesThatAreThere)
+{
+    WavImage image = stereo16(3);
+    image.data.push_back(0x55);  // a frame cut short after three whole ones
+    image.dataSizeField = 1000;
+    const std::string path = write(image);
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmMonoOrStereo), Status::Ok);
+    EXPECT_EQ(reader.frames(), 3u);
+    std::vector<std::uint8_t> bytes(4 * 10);
+    ASSERT_EQ(reader.readBytes(bytes.data(), 10), 3u);
+    bytes.resize(12);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 12));
+}
+
+TEST_F(WavReadTest, AHugeClaimInATinyFileGivesOnlyWhatIsThere)
+{
+    // 144 bytes on disk, a data chunk claiming 0x0FFFFFFE bytes.
+    WavImage image;
+    image.data.assign(100, 0x11);
+    image.dataSizeField = 0x0FFFFFFE;
+    const std::vector<std::uint8_t> bytes = image.bytes();
+    ASSERT_EQ(bytes.size(), 144u);
+    const std::string path = writeBytes(bytes);
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+    EXPECT_EQ(reader.frames(), 50u);
+}
+
+TEST_F(WavReadTest, AWideFrameIsReadWhole)
+{
+    WavImage image;
+    image.channels = 3000;  // 6000 bytes a frame, wider than the reader's block
+    std::vector<std::int16_t> s(2 * 3000);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<std::int16_t>(i);
+    image.data = wavgen::pcm16Bytes(s);
+    const std::string path = write(image);
+    Reader reader;
+    ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+    std::vector<std::int16_t> got(s.size());
+    ASSERT_EQ(reader.read16(got.data(), 2), 2u);
+    EXPECT_EQ(got, s);
+}
+
+TEST_F(WavReadTest, ARefusedOpenLeavesNothingToRead)
+{
+    const std::string good = write(stereo16(5));
+    Reader reader;
+    ASSERT_EQ(reader.open(good, wavread::kPcmMonoOrStereo), Status::Ok);
+    WavImage bad = stereo16(5);
+    bad.bits = 24;
+    const std::string path = write(bad);
+    EXPECT_EQ(reader.open(path, wavread::kPcmMonoOrStereo), Status::Unsupported);
+    std::int16_t s[2];
+    EXPECT_EQ(reader.read16(s, 1), 0u);
+    EXPECT_EQ(reader.framesLeft(), 0u);
+}
+
+}  // namespace
