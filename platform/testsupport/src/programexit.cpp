@@ -8,10 +8,13 @@
 
 namespace testsupport {
 
-int exitProgram(platform::Application& app)
+int exitProgram(platform::Application& app, ExitBy how)
 {
     if (platform::MainFrame* frame = app.mainFrame()) {
-        frame->routeCommand(platform::cmd::AppExit);
+        if (how == ExitBy::FileExit)
+            frame->routeCommand(platform::cmd::AppExit);
+        else
+            frame->close();
         pump();
         if (frame->isVisible())
             return -1;

@@ -154,23 +154,27 @@ public:
     }
 };
 
-TEST(ProgramExit, FileExitThenTheEndOfRunWithTheFrameStillThere)
+class ProgramExit : public ::testing::TestWithParam<ExitBy> {};
+
+TEST_P(ProgramExit, LeavingThenTheEndOfRunWithTheFrameStillThere)
 {
     const QString path = platform::Profile::pathFor(QStringLiteral("Orvane"), QStringLiteral("marking"));
     QFile::remove(path);
     MarkingApp app;
     {
         platform::CommandBlocker busy;  // the window refuses to close: nothing ends
-        EXPECT_EQ(exitProgram(app), -1);
+        EXPECT_EQ(exitProgram(app, GetParam()), -1);
         EXPECT_NE(app.mainFrame(), nullptr);
         EXPECT_FALSE(QFile::exists(path));
     }
-    EXPECT_EQ(exitProgram(app), 5);
+    EXPECT_EQ(exitProgram(app, GetParam()), 5);
     EXPECT_EQ(app.mainFrame(), nullptr);
     const platform::Profile profile(QStringLiteral("Orvane"), QStringLiteral("marking"));
     EXPECT_EQ(profile.getInt(QStringLiteral("Marks"), QStringLiteral("destroyed"), 0), 1);
     EXPECT_EQ(profile.getInt(QStringLiteral("Marks"), QStringLiteral("framed"), 0), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ProgramExit, ::testing::Values(ExitBy::FileExit, ExitBy::CloseWindow));
 
 TEST(HeadlessRun, TheProgramSeesNoDisplayTheSnapshotAndTheOverrides)
 {
