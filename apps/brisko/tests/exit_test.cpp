@@ -11,7 +11,14 @@
 namespace brisko::test {
 namespace {
 
-class BriskoExit : public BriskoRun, public ::testing::WithParamInterface<testsupport::ExitBy> {};
+class BriskoExit : public BriskoRun, public ::testing::WithParamInterface<testsupport::ExitBy> {
+ protected:
+  // The profile this test wrote must not reach the tests after it.
+  void TearDown() override {
+    BriskoRun::TearDown();
+    QFile::remove(platform::Profile::pathFor("Orvane", "brisko"));
+  }
+};
 
 TEST_P(BriskoExit, SettingsPlacementAndRowsAreInTheProfileAfterLeaving) {
   start();

@@ -1,5 +1,7 @@
 // What lamello keeps at exit (the recent-file list, its only setting), whichever way the user
 // leaves.
+#include <QFile>
+
 #include "appfixture.h"
 #include "platform/profile.h"
 #include "testsupport/programexit.h"
@@ -7,7 +9,14 @@
 namespace lamello::test {
 namespace {
 
-class LamelloExit : public LamelloRun, public ::testing::WithParamInterface<testsupport::ExitBy> {};
+class LamelloExit : public LamelloRun, public ::testing::WithParamInterface<testsupport::ExitBy> {
+ protected:
+  // The profile this test wrote must not reach the tests after it.
+  void TearDown() override {
+    LamelloRun::TearDown();
+    QFile::remove(platform::Profile::pathFor("Local AppWizard-Generated Applications", "lamello"));
+  }
+};
 
 TEST_P(LamelloExit, TheOpenedFileIsFirstInTheRecentFileListAfterLeaving) {
   const QString conf = platform::Profile::pathFor("Local AppWizard-Generated Applications", "lamello");

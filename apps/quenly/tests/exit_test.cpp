@@ -12,7 +12,14 @@
 namespace quenly::test {
 namespace {
 
-class QuenlyExit : public QuenlyRun, public ::testing::WithParamInterface<testsupport::ExitBy> {};
+class QuenlyExit : public QuenlyRun, public ::testing::WithParamInterface<testsupport::ExitBy> {
+ protected:
+  // The profile this test wrote must not reach the tests after it.
+  void TearDown() override {
+    QuenlyRun::TearDown();
+    QFile::remove(platform::Profile::pathFor("Orvane", "quenly"));
+  }
+};
 
 TEST_P(QuenlyExit, TwoTracksAndChangedPreferencesAreInTheProfileAfterLeaving) {
   const QString path = platform::Profile::pathFor("Orvane", "quenly");

@@ -9,7 +9,15 @@
 namespace tarvix::test {
 namespace {
 
-class TarvixExit : public TarvixRun, public ::testing::WithParamInterface<testsupport::ExitBy> {};
+class TarvixExit : public TarvixRun, public ::testing::WithParamInterface<testsupport::ExitBy> {
+protected:
+    // The profile this test wrote must not reach the tests after it.
+    void TearDown() override
+    {
+        TarvixRun::TearDown();
+        QFile::remove(platform::Profile::pathFor("Local AppWizard-Generated Applications", "tarvix"));
+    }
+};
 
 TEST_P(TarvixExit, TheOpenedFileIsFirstInTheRecentFileListAfterLeaving)
 {
