@@ -31,9 +31,13 @@ CQuenlyApp::CQuenlyApp() : platform::Application(QStringLiteral("quenly")) {
 }
 
 CQuenlyApp::~CQuenlyApp() {
-  // The document's settings go back to the profile while the application's range still exists.
-  if (CQuenlyDoc* d = doc()) d->SaveProfile(profile());
   if (theApp == this) theApp = nullptr;
+}
+
+int CQuenlyApp::exitInstance() {
+  // Runs while the document and the application's range still exist, however the program ends.
+  if (CQuenlyDoc* d = doc()) d->SaveProfile(profile());
+  return platform::Application::exitInstance();
 }
 
 CQuenlyApp* CQuenlyApp::get() { return theApp; }

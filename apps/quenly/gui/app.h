@@ -4,9 +4,10 @@
 //
 // Lifecycle: main() builds one and calls run(); initInstance() names the profile, registers the
 // document template and makes the document (which reads the profile), the frame and both panes,
-// then shows the frame. The document's profile values are written back when the application
-// object is destroyed. Tests build one after their QApplication and call initInstance()
-// themselves. User-interface thread only.
+// then shows the frame. exitInstance() writes the document's profile values back (with the
+// recent-file list) while the document still exists. Tests build one after their QApplication,
+// call initInstance() themselves and end it with testsupport::exitProgram. User-interface thread
+// only.
 
 #include "pitchrange.h"
 #include "platform/application.h"
@@ -31,6 +32,7 @@ class CQuenlyApp : public platform::Application {
   static CQuenlyApp* get();
 
   bool initInstance() override;
+  int exitInstance() override;
 
   CQuenlyDoc* doc() const;
   CMainFrame* frame() const;

@@ -19,6 +19,7 @@
 #include "rtwaveview.h"
 #include "support.h"
 #include "testsupport/modalanswers.h"
+#include "testsupport/programexit.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -42,8 +43,9 @@ class QuenlyRun : public ::testing::Test {
     pump();
     app->runIdleUpdates();
   }
-  // Ends the program as closing it would: the document's settings go to the profile.
+  // Ends the program as File > Exit does: the document's settings go to the profile.
   void stop() {
+    if (app && app->mainFrame()) testsupport::exitProgram(*app);
     app.reset();
     pump();
   }

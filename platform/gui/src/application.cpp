@@ -1,12 +1,15 @@
 #include "platform/application.h"
 
 #include "platform/fatal.h"
+#include "platform/filesizesignal.h"
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
+#include "platform/messagebox.h"
 #include "platform/view.h"
 #include "snapshot.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -55,25 +58,42 @@ Application* Application::instance()
 
 int Application::run(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
+    installToolkitMessageFilter();
     chooseHeadlessPlatform();
     QApplication qapp(argc, argv);
     fixNumericLocale();
     installFatalPresenter();
+    setUnattendedMessageBoxes(QGuiApplication::platformName() == QLatin1String("offscreen"));
     // Without the QApplication there is no box to show: back to standard error when run() ends.
     struct StderrAtEnd {
-        ~StderrAtEnd() { setFatalPresenter(nullptr); }
+        ~StderrAtEnd()
+        {
+            setFatalPresenter(nullptr);
+            setUnattendedMessageBoxes(false);
+        }
     } stderrAtEnd;
     QCoreApplication::setApplicationName(name_);
     arguments_ = qapp.arguments().mid(1);
 
     if (!initInstance()) {
-        exitInstance();
-        frame_.reset();
-        document_.reset();
+        exitAndDestroy();
         return 1;
     }
     armSnapshot(*this);
     qapp.exec();
+    return snapshotExitStatus(endInstance());
+}
+
+int Application::endInstance()
+{
+    if (frame_)
+        frame_->destroyFrame();
+    return exitAndDestroy();
+}
+
+int Application::exitAndDestroy()
+{
     const int status = exitInstance();
     frame_.reset();
     document_.reset();

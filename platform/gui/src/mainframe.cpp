@@ -651,11 +651,16 @@ void MainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    destroyFrame();
+    event->accept();
+}
+
+void MainFrame::destroyFrame()
+{
     if (!destroyed_) {
         destroyed_ = true;
         onDestroy();
     }
-    event->accept();
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event)

@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
 
 MessageBoxCapture* activeCapture = nullptr;
+bool unattended = false;
 
 struct ButtonChoice {
     QMessageBox::StandardButton qt;
@@ -62,6 +65,21 @@ int escapeResult(const std::vector<ButtonChoice>& buttons)
     return buttons.front().result;
 }
 
+// The button Enter presses: the one DefaultButton1..3 names, the first when there is none such.
+int defaultResult(const std::vector<ButtonChoice>& buttons, unsigned flags)
+{
+    const std::size_t index = (flags >> 8) & 0x3;
+    return buttons[index < buttons.size() ? index : 0].result;
+}
+
+// A box nobody can answer: reported where a headless run's log goes, answered by default.
+int reportUnattended(const QString& text, const QString& caption, unsigned flags)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return defaultResult(buttonsFor(flags), flags);
+}
+
 QString defaultCaption()
 {
     if (Application* app = Application::instance())
@@ -97,6 +115,8 @@ int messageBox(const QString& text, const QString& caption, unsigned flags, QWid
     const QString shownCaption = caption.isEmpty() ? defaultCaption() : caption;
     if (activeCapture)
         return activeCapture->take(CapturedMessageBox{text, shownCaption, flags});
+    if (unattended)
+        return reportUnattended(text, shownCaption, flags);
 
     if (!owner) {
         if (Application* app = Application::instance())
@@ -120,6 +140,11 @@ int messageBox(const QString& text, const QString& caption, unsigned flags, QWid
         if (made[i] == clicked)
             return buttons[i].result;
     return escape;
+}
+
+void setUnattendedMessageBoxes(bool on)
+{
+    unattended = on;
 }
 
 void exclamationBox(const std::string& message)

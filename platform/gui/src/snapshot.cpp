@@ -21,6 +21,7 @@ namespace {
 
 std::atomic<std::uint64_t> buffersWanted{0};
 std::atomic<bool> snapshotTaken{false};
+std::atomic<bool> snapshotFailed{false};
 
 // A positive whole number from the environment, or -1.
 long long envCount(const char* name)
@@ -61,8 +62,10 @@ void takeSnapshot()
         std::fprintf(stderr, "snapshot: cannot write %s\n", path);
     std::fflush(stdout);
     std::fflush(stderr);
-    // End at once: the program may be inside a modal dialog or a sound callback.
-    std::_Exit(saved ? 0 : 1);
+    snapshotFailed = !saved;
+    // Ends the main loop and any dialog's loop inside it (a later one returns at once), so the
+    // program leaves through its exit step and keeps its settings.
+    QCoreApplication::exit(0);
 }
 
 void onCaptureCompletion(std::uint64_t count)
@@ -73,6 +76,11 @@ void onCaptureCompletion(std::uint64_t count)
 }
 
 }  // namespace
+
+int snapshotExitStatus(int status)
+{
+    return snapshotFailed.load() ? 1 : status;
+}
 
 bool saveWindowPng(QWidget* window, const char* path)
 {

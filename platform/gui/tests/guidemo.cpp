@@ -2,17 +2,28 @@
 // menu, a status pane and two splitter rows that paint known colours. Flags:
 //   -number    print "number: %.2f" of 0.5 at start-up (the numeric locale check)
 //   -capture   capture sound into 4 buffers and count them in the status pane
+//   -box       ask a Yes/No/Cancel question (No by default) at start-up, print "answer: <id>"
+//   -fill F    write 4096 bytes into file F, print "fill: ok" or "fill: <errno name>", and end
+//              the start-up with failure (status 1)
+// At exit the frame saves its placement in "position" and the exit step writes "Exit"/"framed":
+// 1 when the frame and the document still existed.
 #include "platform/application.h"
 #include "platform/dc.h"
 #include "platform/mainframe.h"
+#include "platform/messagebox.h"
+#include "platform/profile.h"
 #include "platform/view.h"
 #include "platform/wavein.h"
 
 #include <QEvent>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +39,42 @@ public:
             printNumber = true;
         else if (isFlag && param == QLatin1String("capture"))
             capture = true;
+        else if (isFlag && param == QLatin1String("box"))
+            askQuestion = true;
+        else if (isFlag && param == QLatin1String("fill"))
+            fillNext = true;
+        else if (fillNext) {
+            fillPath = param;
+            fillNext = false;
+        }
     }
     bool printNumber = false;
     bool capture = false;
+    bool askQuestion = false;
+    bool fillNext = false;
+    QString fillPath;
 };
+
+// Writes 4096 bytes into `path`; "ok", or the name of the error that stopped the writing.
+const char* fill(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return "open failed";
+    const std::vector<char> bytes(4096, 'x');
+    std::size_t done = 0;
+    const char* result = "ok";
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            result = errno == EFBIG ? "EFBIG" : "other error";
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return result;
+}
 
 class DemoView : public View {
 public:
@@ -94,6 +137,11 @@ protected:
         resize(320, 240);
         return true;
     }
+    void onDestroy() override
+    {
+        if (Application* app = Application::instance())
+            savePlacement(app->profile(), QStringLiteral("position"));
+    }
     bool onCreateClient() override
     {
         top = new DemoView(rgb(200, 30, 30), rgb(255, 255, 0));
@@ -119,6 +167,17 @@ public:
             std::printf("number: %.2f\n", 0.5);
             std::fflush(stdout);
         }
+        if (!options.fillPath.isEmpty()) {
+            std::printf("fill: %s\n", fill(options.fillPath));
+            std::fflush(stdout);
+            return false;
+        }
+        if (options.askQuestion) {
+            const int answer = messageBox(QStringLiteral("Keep going?"), QStringLiteral("Demo question"),
+                                          mb::YesNoCancel | mb::DefaultButton2);
+            std::printf("answer: %d\n", answer);
+            std::fflush(stdout);
+        }
         DocumentTemplate t;
         t.strings = QStringLiteral("Demo\n\nDemo\nDemo Files (*.dmo)\n.dmo\nDemo.Document\nDemo Document");
         t.makeFrame = [] { return std::make_unique<DemoFrame>(); };
@@ -129,6 +188,12 @@ public:
         if (options.capture)
             static_cast<DemoFrame*>(mainFrame())->top->startCapture();
         return true;
+    }
+
+    int exitInstance() override
+    {
+        profile().writeInt(QStringLiteral("Exit"), QStringLiteral("framed"), mainFrame() && document() ? 1 : 0);
+        return Application::exitInstance();
     }
 };
 

@@ -2,14 +2,21 @@
 // the numeric locale "C", and the snapshot setting saves its window as PNG and ends it.
 #include "platform/application.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +34,7 @@ DemoRun runDemo(const QStringList& args, const std::vector<std::pair<QString, QS
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_SNAPSHOT",
-                             "SUITE_SNAPSHOT_AFTER_MS", "SUITE_SNAPSHOT_AFTER_BUFFERS"})
+                             "SUITE_SNAPSHOT_AFTER_MS", "SUITE_SNAPSHOT_AFTER_BUFFERS", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     env.insert(QStringLiteral("SUITE_SOUND"), QStringLiteral("none"));
@@ -73,6 +80,96 @@ TEST(Headless, SnapshotSavesTheMainWindowAsPngAndExits)
     EXPECT_EQ(countColour(image, QColor(0, 255, 0)), 50 * 30);
     EXPECT_GT(countColour(image, QColor(200, 30, 30)), 1000);
     EXPECT_GT(countColour(image, QColor(30, 30, 200)), 1000);
+}
+
+TEST(Headless, SnapshotEndsTheRunThroughTheExitStep)
+{
+    QTemporaryDir home;
+    const QString png = home.filePath(QStringLiteral("exit.png"));
+    const DemoRun r = runDemo({}, {{QStringLiteral("SUITE_SNAPSHOT"), png}, {QStringLiteral("SUITE_SNAPSHOT_AFTER_MS"), QStringLiteral("0")}},
+                          home);
+    ASSERT_TRUE(r.finished) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(png).isNull());
+    // The exit step ran with the frame and document alive, after the frame's destroy step.
+    const QSettings profile(home.filePath(QStringLiteral("Orvane/guidemo.conf")), QSettings::IniFormat);
+    EXPECT_EQ(profile.value(QStringLiteral("Exit/framed")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(profile.value(QStringLiteral("position/maximised")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(profile.value(QStringLiteral("position/width")).toString(), QStringLiteral("320"));
+}
+
+TEST(Headless, SnapshotThatCannotBeWrittenEndsWithStatusOne)
+{
+    QTemporaryDir home;
+    const QString png = home.filePath(QStringLiteral("no/such/folder/shot.png"));
+    const DemoRun r = runDemo({}, {{QStringLiteral("SUITE_SNAPSHOT"), png}, {QStringLiteral("SUITE_SNAPSHOT_AFTER_MS"), QStringLiteral("0")}},
+                          home);
+    ASSERT_TRUE(r.finished) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("snapshot: cannot write ") + png)) << r.err.toStdString();
+}
+
+TEST(Headless, ABoxAtStartUpIsReportedOnStandardErrorAndTakesItsDefault)
+{
+    QTemporaryDir home;
+    const QString png = home.filePath(QStringLiteral("box.png"));
+    const DemoRun r = runDemo({QStringLiteral("-box")},
+                          {{QStringLiteral("SUITE_SNAPSHOT"), png}, {QStringLiteral("SUITE_SNAPSHOT_AFTER_MS"), QStringLiteral("0")}},
+                          home);
+    ASSERT_TRUE(r.finished) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Demo question: Keep going?\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("answer: 7\n"))) << r.out.toStdString();  // No, the default
+    EXPECT_FALSE(QImage(png).isNull());
+}
+
+TEST(Headless, StartsWithoutTheToolkitsHarmlessChatter)
+{
+    QTemporaryDir home;
+    const QString png = home.filePath(QStringLiteral("quiet.png"));
+    const DemoRun r = runDemo({}, {{QStringLiteral("SUITE_SNAPSHOT"), png}, {QStringLiteral("SUITE_SNAPSHOT_AFTER_MS"), QStringLiteral("0")}},
+                          home);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("propagateSizeHints"))) << r.err.toStdString();
+}
+
+TEST(Headless, AWritePastTheFileSizeLimitFailsWithEfbigInsteadOfEndingTheProgram)
+{
+    QTemporaryDir home;
+    const std::string target = home.filePath(QStringLiteral("big.bin")).toStdString();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
+        execl(GUI_DEMO_PATH, GUI_DEMO_PATH, "-fill", target.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // the demo's start-up fails after the write
+    EXPECT_EQ(output, "fill: EFBIG\n");
+    EXPECT_EQ(QFileInfo(QString::fromStdString(target)).size(), 1024);
 }
 
 TEST(Headless, SnapshotAfterANumberOfCapturedBuffers)

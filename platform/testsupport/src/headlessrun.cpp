@@ -1,6 +1,9 @@
 #include "testsupport/headlessrun.h"
 
+#include "testsupport/programtests.h"
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 
@@ -43,6 +46,24 @@ std::vector<std::string> childEnvironment(const std::string& png, const EnvSetti
     return list;
 }
 
+// Takes the child's error output from the file `fd` (named `path`), then removes the file.
+void readErrors(int fd, const std::string& path, HeadlessRun& run)
+{
+    if (fd < 0)
+        return;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            run.errors.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(fd);
+    unlink(path.c_str());
+}
+
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> p;
@@ -70,16 +91,23 @@ HeadlessRun runHeadless(const std::string& program, const std::string& png,
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return run;
+    // Error output goes to a file read afterwards, so neither stream can block the other.
+    std::string errorsPattern = testPath("headless-errors-XXXXXX");
+    const int errors = mkostemp(errorsPattern.data(), O_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvp.data(), envpp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
+        readErrors(errors, errorsPattern, run);
         return run;
     }
 
@@ -96,8 +124,9 @@ HeadlessRun runHeadless(const std::string& program, const std::string& png,
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return run;
+            break;
     }
+    readErrors(errors, errorsPattern, run);
     if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
     return run;

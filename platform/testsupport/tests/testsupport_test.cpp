@@ -4,13 +4,19 @@
 #include "testsupport/events.h"
 #include "testsupport/headlessrun.h"
 #include "testsupport/modalanswers.h"
+#include "testsupport/programexit.h"
 #include "testsupport/programtests.h"
 #include "testsupport/wavfixtures.h"
 
 #include "wavgen/wavfile.h"
 
+#include "platform/application.h"
+#include "platform/mainframe.h"
+#include "platform/profile.h"
+
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 
@@ -108,6 +114,67 @@ TEST(WavFixtures, StereoFileHoldsBothChannelsAndASilentRightWhereItIsShort)
     EXPECT_EQ(samples[3], -7);
     EXPECT_EQ(samples[5], 0) << "past the right channel's samples";
 }
+
+TEST(HeadlessRun, ErrorOutputIsCollectedApartFromStandardOutput)
+{
+    const HeadlessRun run = runHeadless("/bin/sh", testPath("x.png"), {"-c", "echo out; echo err >&2; echo more >&2"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, "out\n");
+    EXPECT_EQ(run.errors, "err\nmore\n");
+    for (const auto& entry : std::filesystem::directory_iterator(testDir()))
+        EXPECT_EQ(entry.path().filename().string().rfind("headless-errors-", 0), std::string::npos) << entry.path();
+}
+
+// A program whose destroy and exit steps leave marks in the profile.
+class MarkingFrame : public platform::MainFrame {
+protected:
+    void onDestroy() override
+    {
+        platform::Application::instance()->profile().writeInt(QStringLiteral("Marks"), QStringLiteral("destroyed"), 1);
+    }
+};
+
+class MarkingApp : public platform::Application {
+public:
+    MarkingApp() : Application(QStringLiteral("marking"))
+    {
+        setRegistryKey(QStringLiteral("Orvane"));
+        platform::DocumentTemplate t;
+        t.strings = QStringLiteral("Marking\n\nMarking\n\n\nMarking.Document\nMarking Document");
+        t.makeFrame = [] { return std::make_unique<MarkingFrame>(); };
+        setDocumentTemplate(std::move(t));
+        platform::CommandLineInfo info;
+        processShellCommand(info);
+        mainFrame()->show();
+    }
+    int exitInstance() override
+    {
+        profile().writeInt(QStringLiteral("Marks"), QStringLiteral("framed"), mainFrame() && document() ? 1 : 0);
+        return 5;
+    }
+};
+
+class ProgramExit : public ::testing::TestWithParam<ExitBy> {};
+
+TEST_P(ProgramExit, LeavingThenTheEndOfRunWithTheFrameStillThere)
+{
+    const QString path = platform::Profile::pathFor(QStringLiteral("Orvane"), QStringLiteral("marking"));
+    QFile::remove(path);
+    MarkingApp app;
+    {
+        platform::CommandBlocker busy;  // the window refuses to close: nothing ends
+        EXPECT_EQ(exitProgram(app, GetParam()), -1);
+        EXPECT_NE(app.mainFrame(), nullptr);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_EQ(exitProgram(app, GetParam()), 5);
+    EXPECT_EQ(app.mainFrame(), nullptr);
+    const platform::Profile profile(QStringLiteral("Orvane"), QStringLiteral("marking"));
+    EXPECT_EQ(profile.getInt(QStringLiteral("Marks"), QStringLiteral("destroyed"), 0), 1);
+    EXPECT_EQ(profile.getInt(QStringLiteral("Marks"), QStringLiteral("framed"), 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ProgramExit, ::testing::Values(ExitBy::FileExit, ExitBy::CloseWindow));
 
 TEST(HeadlessRun, TheProgramSeesNoDisplayTheSnapshotAndTheOverrides)
 {

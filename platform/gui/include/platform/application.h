@@ -16,9 +16,15 @@
 //   5. With SUITE_SNAPSHOT=<file.png>: after SUITE_SNAPSHOT_AFTER_MS milliseconds, or after
 //      SUITE_SNAPSHOT_AFTER_BUFFERS live sound-capture buffers (whichever is set and comes first;
 //      3000 ms when neither is set), grabs the main frame as the user sees it, saves it as PNG,
-//      prints the path on standard output and ends the process at once with status 0.
-//   6. Runs the event loop until the main frame closes, then exitInstance(); its result is the
-//      exit status.
+//      prints the path on standard output and ends every event loop (an open dialog's too), so
+//      that the run ends through step 6 like any other.
+//   6. Runs the event loop until the main frame closes, then endInstance(): the frame's destroy
+//      step if the window did not close, exitInstance() while the frame and document still exist,
+//      then both are destroyed. exitInstance()'s result is the exit status.
+// Before step 1 it makes writes past the file-size limit fail with EFBIG instead of ending the
+// process (platform/filesizesignal.h) and drops the toolkit's known harmless start-up chatter
+// (installToolkitMessageFilter). On the offscreen platform nobody can answer a message box, so
+// boxes are reported on standard error and take their default answer (setUnattendedMessageBoxes).
 // Everything runs on the user-interface thread (the thread that calls run()).
 //
 // Application commands (defaults in its handler table): cmd::FileNew, cmd::FileOpen and the recent
@@ -79,6 +85,10 @@ void chooseHeadlessPlatform();
 void fixNumericLocale();
 // Installs the message-box fatal presenter (step 3 above).
 void installFatalPresenter();
+// Installs a Qt message handler that drops the toolkit's known harmless lines (the offscreen
+// platform's "XDG_RUNTIME_DIR not set" and "This plugin does not support propagateSizeHints()")
+// and hands every other message to the handler installed before it (Qt's own by default).
+void installToolkitMessageFilter();
 
 class Application : public CommandTarget {
 public:
@@ -92,7 +102,14 @@ public:
 
     // --- hooks
     virtual bool initInstance() { return true; }
-    virtual int exitInstance();  // writes the recent-file list; returns 0
+    // The exit step: runs while the frame and document still exist, so a program saves what it
+    // keeps at exit here. The default writes the recent-file list and returns 0.
+    virtual int exitInstance();
+
+    // The end of every run (step 6 above): the frame's destroy step unless the window has closed,
+    // exitInstance(), then the frame and the document are destroyed. Returns exitInstance()'s
+    // status. Tests end a program they started with initInstance() through this, as run() does.
+    int endInstance();
 
     // --- settings
     // Names the company key: the profile becomes $XDG_CONFIG_HOME/<company>/<name>.conf.
@@ -144,6 +161,7 @@ private:
     friend class CommandBlocker;
     friend class MainFrame;
     void ensureFrame();
+    int exitAndDestroy();
     bool frameCreated_ = false;
     QString name_;
     QString title_;

@@ -130,6 +130,9 @@ public:
 
     // Called by the framework (see the lifecycle above).
     bool createFrame();
+    // The destroy step of step 5 (onDestroy), once per frame: closing runs it, and so does the
+    // end of a run that did not close the window (a headless run's snapshot, say).
+    void destroyFrame();
 
 protected:
     virtual bool onCreate() { return true; }

@@ -8,6 +8,10 @@
 //
 // While a MessageBoxCapture exists (tests), every box is recorded and answered from its queue of
 // answers (or with the first button: OK / Yes / Retry) without being shown.
+//
+// Unattended (a run on the offscreen platform, where nobody could answer; Application::run turns
+// it on), a box that no capture answers is not shown: "<caption>: <text>" goes to standard error
+// and the box returns its default button, as Enter would.
 
 #include <QString>
 
@@ -57,6 +61,9 @@ enum DialogResult : int {
 // no Cancel, or OK for a box with OK alone).
 int messageBox(const QString& text, const QString& caption = {}, unsigned flags = mb::Ok,
                QWidget* owner = nullptr);
+
+// Turns the unattended mode above on or off (off at start).
+void setUnattendedMessageBoxes(bool on);
 
 // An exclamation box with the application's title and OK: the failure reporter for library code
 // that reports a std::string message (the recorder's, say).
