@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,6 +20,18 @@ struct CascadeDeleter {
     void operator()(filtercascade* c) const { filterfree(c); }
 };
 using CascadePtr = std::unique_ptr<filtercascade, CascadeDeleter>;
+
+CascadePtr design(const Design& d)
+{
+    return CascadePtr(filterdesign(d.type, d.order, d.f1, d.f2, d.fs));
+}
+
+std::string describe(const Design& d)
+{
+    return ::testing::PrintToString(d.type) + " order " + ::testing::PrintToString(d.order) + " " +
+           ::testing::PrintToString(d.f1) + ".." + ::testing::PrintToString(d.f2) + " at " +
+           ::testing::PrintToString(d.fs);
+}
 
 struct Section {
     std::vector<double> num, den;
@@ -73,13 +88,116 @@ const Pinned kPinned[] = {
      {{{0.84645925410883571, -2.9747488773306108, 4.3064911167705251, -2.9747488773306108, 0.84645925410883571}, {1, -3.2237103786005501, 4.2827757514840457, -2.7257873760607017, 0.71663387350415753}}}},
 };
 
+// The roots of a0 z^n + a1 z^(n-1) + ... + an (a section's denominator, times z^n), found by
+// Durand-Kerner iteration in extended precision, so that poles packed closely are still told
+// apart from the unit circle.
+std::vector<std::complex<long double>> roots(const double* a, int ncoef)
+{
+    using C = std::complex<long double>;
+    const int n = ncoef - 1;
+    std::vector<C> z(n);
+    for (int i = 0; i < n; ++i)
+        z[i] = std::pow(C(0.4L, 0.9L), i);
+    auto value = [&](C x) {
+        C v = a[0];
+        for (int k = 1; k <= n; ++k)
+            v = v * x + static_cast<long double>(a[k]);
+        return v;
+    };
+    for (int iteration = 0; iteration < 5000; ++iteration) {
+        for (int i = 0; i < n; ++i) {
+            C d = a[0];
+            for (int j = 0; j < n; ++j)
+                if (j != i)
+                    d *= z[i] - z[j];
+            z[i] -= value(z[i]) / d;
+        }
+    }
+    return z;
+}
+
+double largestPoleRadius(const filtercascade& c)
+{
+    long double largest = 0;
+    for (int i = 0; i < c.nsections; ++i)
+        for (const auto& z : roots(c.sections[i].den, c.sections[i].ncoef))
+            largest = std::max(largest, std::abs(z));
+    return static_cast<double>(largest);
+}
+
+constexpr double kLost = NAN;
+
+struct Extreme {
+    Design design;
+    double f;       // where the gain is checked: 0 Hz (low-pass, band-stop), fs/2 (high-pass),
+                    // the band's centre sqrt(tan(pi f1/fs) tan(pi f2/fs)) prewarped (band-pass)
+    double gainDb;  // there; kLost where four poles packed within a few hertz leave the
+                    // response of fourth-order sections to the rounding of their coefficients
+    double radius;  // the largest pole radius
+};
+
+// Narrow bands, bands at the ends of the frequency range and edges near 0 and fs/2. Reference
+// gains and pole radii from scipy.signal.butter(order, edges, btype, fs=fs): the gain by
+// sosfreqz of output='sos' at f, the radius from the poles of output='zpk' (scipy 1.10).
+const Extreme kExtremes[] = {
+    {{FILTER_BANDSTOP, 4, 50, 60, 44100}, 0, -9.57384e-12, 0.999750339417},
+    {{FILTER_BANDSTOP, 2, 20, 21, 44100}, 0, 1.63567e-10, 0.999950497414},
+    {{FILTER_BANDSTOP, 4, 20, 21, 44100}, 0, 1.12761e-10, 0.999973353135},
+    {{FILTER_BANDSTOP, 8, 20, 21, 44100}, 0, 6.42938e-10, 0.999986434726},
+    {{FILTER_BANDSTOP, 2, 20, 30, 44100}, 0, 5.31267e-11, 0.999569055522},
+    {{FILTER_BANDSTOP, 4, 20, 30, 44100}, 0, 9.93257e-11, 0.999778074062},
+    {{FILTER_BANDSTOP, 8, 20, 30, 44100}, 0, 2.7915e-10, 0.999888330225},
+    {{FILTER_BANDSTOP, 2, 50, 51, 44100}, 0, -6.50034e-11, 0.999949981103},
+    {{FILTER_BANDSTOP, 4, 50, 51, 44100}, 0, -9.7076e-11, 0.999972988160},
+    {{FILTER_BANDSTOP, 8, 50, 51, 44100}, 0, -1.78818e-10, 0.999986237221},
+    {{FILTER_BANDSTOP, 2, 100, 105, 44100}, 0, -1.99905e-12, 0.999752511278},
+    {{FILTER_BANDSTOP, 4, 100, 105, 44100}, 0, -2.18999e-12, 0.999866772571},
+    {{FILTER_BANDSTOP, 8, 100, 105, 44100}, 0, -1.01852e-11, 0.999932175364},
+    {{FILTER_BANDSTOP, 2, 200, 205, 44100}, 0, -3.34622e-13, 0.999750365311},
+    {{FILTER_BANDSTOP, 4, 200, 205, 44100}, 0, -2.79655e-14, 0.999865255532},
+    {{FILTER_BANDSTOP, 8, 200, 205, 44100}, 0, 2.02509e-12, 0.999931354387},
+    {{FILTER_BANDSTOP, 8, 1000, 1001, 44100}, 0, -3.05692e-13, 0.999986109032},
+    {{FILTER_BANDSTOP, 4, 10000, 10001, 44100}, 0, 3.85731e-15, 0.999972739060},
+    {{FILTER_BANDSTOP, 8, 10000, 10001, 44100}, 0, 3.85731e-15, 0.999986102409},
+    {{FILTER_BANDSTOP, 8, 1, 2, 44100}, 0, kLost, 0.999990664098},
+    {{FILTER_BANDSTOP, 8, 22048, 22049, 44100}, 0, 5.78596e-15, 0.999990664098},
+    {{FILTER_BANDSTOP, 8, 40, 41, 8000}, 0, -6.66254e-12, 0.999924318424},
+    {{FILTER_BANDSTOP, 20, 20, 21, 44100}, 0, 7.85894e-10, 0.999994546655},
+    {{FILTER_BANDPASS, 8, 20, 21, 44100}, 20.493901549253092, kLost, 0.999986434726},
+    {{FILTER_BANDPASS, 8, 1, 2, 44100}, 1.4142135635692468, kLost, 0.999990664098},
+    {{FILTER_BANDPASS, 8, 22048, 22049, 44100}, 22048.585786436426, kLost, 0.999990664098},
+    {{FILTER_BANDPASS, 4, 40, 3996, 8000}, 3220.1008888329347, -2.89298e-15, 0.998798530238},
+    {{FILTER_BANDPASS, 4, 4, 3996, 8000}, 1999.999999999925, -9.64327e-16, 0.998798492523},
+    {{FILTER_BANDPASS, 4, 48, 4000, 96000}, 439.40611261092312, 4.46098e-12, 0.998818980362},
+    {{FILTER_LOWPASS, 8, 1, 0, 44100}, 0, 2.91636e-08, 0.999972204726},
+    {{FILTER_LOWPASS, 8, 22049, 0, 44100}, 0, 1.92865e-15, 0.999972204726},
+    {{FILTER_LOWPASS, 20, 1, 0, 44100}, 0, 4.01495e-08, 0.999988821536},
+    {{FILTER_HIGHPASS, 8, 1, 0, 44100}, 22050, -9.64327e-16, 0.999972204726},
+    {{FILTER_HIGHPASS, 8, 22049, 0, 44100}, 22050, 2.93251e-08, 0.999972204726},
+};
+
+TEST(FilterSections, NarrowAndExtremeDesignsAreStable)
+{
+    for (const Extreme& x : kExtremes) {
+        const Design& d = x.design;
+        SCOPED_TRACE(describe(d));
+        const CascadePtr c = design(d);
+        ASSERT_NE(c, nullptr);
+        const double radius = largestPoleRadius(*c);
+        EXPECT_LT(radius, 1.0);
+        EXPECT_NEAR(radius, x.radius, 1e-6);
+        if (!std::isnan(x.gainDb)) {
+            EXPECT_NEAR(20 * std::log10(filterresponse(c.get(), x.f, d.fs)), x.gainDb, 0.01);
+        }
+    }
+}
+
 TEST(FilterSections, OrdinaryDesignsKeepTheirCoefficients)
 {
     for (const Pinned& p : kPinned) {
         const Design& d = p.design;
-        SCOPED_TRACE(::testing::Message() << "type " << d.type << " order " << d.order << " "
-                                          << d.f1 << ".." << d.f2 << " at " << d.fs);
-        const CascadePtr c(filterdesign(d.type, d.order, d.f1, d.f2, d.fs));
+        SCOPED_TRACE(describe(d));
+        const CascadePtr c = design(d);
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(c->nsections, static_cast<int>(p.sections.size()));
         for (int i = 0; i < c->nsections; ++i) {
