@@ -15,14 +15,23 @@ constexpr double kRate = 1000.0;  // frames of 100 samples
 // A frame of the constant a (RMS a, at most one zero crossing).
 std::vector<short> Frame(short a) { return std::vector<short>(static_cast<std::size_t>(epframelength()), a); }
 
+// A frame alternating between +a and -a: RMS a, a crossing at every sample once a exceeds the
+// hysteresis band.
+std::vector<short> Buzz(short a) {
+    std::vector<short> f = Frame(a);
+    for (std::size_t i = 1; i < f.size(); i += 2) f[i] = static_cast<short>(-a);
+    return f;
+}
+
 // Runs a script of frame letters: q quiet noise (RMS 10), L loud (RMS 1000), z all zero,
-// N noise too loud (RMS 3000). Returns the codes as digits.
+// N noise too loud (RMS 3000), x noisy (RMS 40, below the threshold after q frames, but 100
+// crossings, above the limit of 60). Returns the codes as digits.
 std::string RunScript(const std::string& script) {
     epinit(kRate);
     std::string codes;
     for (char c : script) {
         const short a = c == 'q' ? 10 : c == 'L' ? 1000 : c == 'N' ? 3000 : 0;
-        codes += static_cast<char>('0' + epdetect(Frame(a).data()));
+        codes += static_cast<char>('0' + epdetect(c == 'x' ? Buzz(40).data() : Frame(a).data()));
     }
     return codes;
 }
@@ -54,6 +63,11 @@ TEST(Endpoint, StateMachineScripts) {
         {"zero frame after speech ends at once", "qqqq" "LLLL" "zz", "2222" "3333" "45"},
         {"speech resumes", "qqqq" "LLLL" "qqL" "q", "2222" "3333" "436" "4"},
         {"lone active frame is a false start", "qqqq" "L" "qqqq", "2222" "3" "3331"},
+        // Frames active only by their crossings: an onset of nothing but those is a false start at
+        // the first quiet frame; two more of them confirm the onset as speech.
+        {"noisy onset is a false start", "qqqq" "x" "q", "2222" "3" "1"},
+        {"noisy frames confirm the onset", "qqqq" "xxx" "q", "2222" "333" "4"},
+        {"noisy frames keep the speech going", "qqqq" "LLLL" "x" "q", "2222" "3333" "3" "4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
