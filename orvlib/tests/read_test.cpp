@@ -134,6 +134,7 @@ TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
       {"records, unknown", di, 5, 0, std::string(64, 'r'), 0},
       {"annotations, absent", an, 0, 0, annotations, 0},
       {"annotations, one held", an, 0, int32_t(annotation(10, 5, "next").size()), annotations, 0},
+      {"annotations, the second cut by a byte", an, 1, int32_t(annotations.size()) - 1, annotations, 0},
       {"annotations, both held", an, 7, int32_t(annotations.size()), annotations, 2},
   };
   for (const Case& c : cases) {
