@@ -129,6 +129,26 @@ TEST_F(DeviceSelection, GraphOpensByCodeAndCloses) {
     EXPECT_EQ(plotrec.closes, 2);  // the destructor closes
 }
 
+// Closing with flag 1 pauses the device first, when (and only when) it writes to standard output.
+TEST_F(DeviceSelection, ClosingPausesADeviceOnStandardOutput) {
+    Map("T 0 x\n");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const struct {
+        std::FILE* out;
+        int flags;
+        int pauses;
+    } cases[] = {{stdout, 1, 1}, {stdout, 3, 1}, {stdout, 0, 0}, {stdout, 2, 0}, {file, 1, 0}};
+    for (const auto& c : cases) {
+        plotrec.clear();
+        vekdevice('T', c.out, 0);
+        vekclose(c.flags);
+        EXPECT_EQ(plotrec.pauses, c.pauses) << (c.out == stdout ? "stdout" : "file") << " flags " << c.flags;
+        EXPECT_EQ(plotrec.closes, 1);
+    }
+    std::fclose(file);
+}
+
 // In a child process: draws one plot into a metafile on standard output (sent to `path`), closes
 // it through the graph or straight through the device, and exits 0 when the key waiting on
 // standard input is still there.
