@@ -3,6 +3,7 @@
 #include "allocate.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int kMaxCoefficients = 5;
 struct WorkTables {
     double num[kMaxSections][kMaxCoefficients];
     double den[kMaxSections][kMaxCoefficients];
+    double pole[kMaxSections][2];  // the prototype section's pole in the upper half plane (re, im)
 };
 
 WorkTables& workTables()
@@ -38,6 +40,8 @@ void designPrototype(double m, int sections, int order, WorkTables& t)
         const double r = y * y + (1.0 - x) * (1.0 - x);
         const double zr = (1.0 - x * x - y * y) / r;
         const double zi = 2.0 * y / r;
+        t.pole[i][0] = zr;
+        t.pole[i][1] = zi;
         double* a = t.den[i];
         double* b = t.num[i];
         a[0] = 1.0;
@@ -57,79 +61,138 @@ struct Poly {
     double c[kMaxCoefficients] = {};
 };
 
-Poly multiply(const Poly& p, const Poly& q)
-{
-    Poly r;
-    for (int i = 0; i < kMaxCoefficients; ++i)
-        for (int j = 0; i + j < kMaxCoefficients; ++j)
-            r.c[i + j] += p.c[i] * q.c[j];
-    return r;
-}
-
-// c0 p^2 + c1 p q + c2 q^2, the section polynomial c after z^-1 -> q / p.
-Poly substitute(const double c[3], const Poly& p, const Poly& q)
-{
-    const Poly pp = multiply(p, p), pq = multiply(p, q), qq = multiply(q, q);
-    Poly r;
-    for (int k = 0; k < kMaxCoefficients; ++k)
-        r.c[k] = c[0] * pp.c[k] + c[1] * pq.c[k] + c[2] * qq.c[k];
-    return r;
-}
-
 }  // namespace
 
-int filtertransform(double m, double e1, double e2, int sections, int type)
-{
-    Poly n, d;  // z^-1 -> n(z^-1) / d(z^-1)
+namespace {
+
+using Complex = std::complex<double>;
+
+// The map z^-1 -> n(z^-1) / d(z^-1) of one filter type, with d0 = 1.
+struct Substitution {
+    Poly n, d;
     int ncoef;
+};
+
+Substitution substitution(double m, double e1, double e2, int type)
+{
+    Substitution s{};
+    s.d.c[0] = 1.0;
     switch (type) {
     case FILTER_HIGHPASS: {
         const double p = std::cos(M_PI * (m + e1)) / std::cos(M_PI * (m - e1));
-        n.c[0] = p;
-        n.c[1] = -1.0;
-        d.c[0] = 1.0;
-        d.c[1] = -p;
-        ncoef = 3;
+        s.n.c[0] = p;
+        s.n.c[1] = -1.0;
+        s.d.c[1] = -p;
+        s.ncoef = 3;
         break;
     }
     case FILTER_BANDPASS: {
         const double k = std::tan(M_PI * m) / std::tan(M_PI * (e2 - e1));
         const double al = std::cos(M_PI * (e1 + e2)) / std::cos(M_PI * (e2 - e1));
-        n.c[0] = -(k - 1.0) / (k + 1.0);
-        n.c[1] = 2.0 * al * k / (k + 1.0);
-        n.c[2] = -1.0;
-        d.c[0] = 1.0;
-        d.c[1] = -2.0 * al * k / (k + 1.0);
-        d.c[2] = (k - 1.0) / (k + 1.0);
-        ncoef = 5;
+        s.n.c[0] = -(k - 1.0) / (k + 1.0);
+        s.n.c[1] = 2.0 * al * k / (k + 1.0);
+        s.n.c[2] = -1.0;
+        s.d.c[1] = -2.0 * al * k / (k + 1.0);
+        s.d.c[2] = (k - 1.0) / (k + 1.0);
+        s.ncoef = 5;
         break;
     }
     case FILTER_BANDSTOP: {
         const double k = std::tan(M_PI * m) * std::tan(M_PI * (e2 - e1));
         const double al = std::cos(M_PI * (e1 + e2)) / std::cos(M_PI * (e2 - e1));
-        n.c[0] = (1.0 - k) / (1.0 + k);
-        n.c[1] = -2.0 * al / (1.0 + k);
-        n.c[2] = 1.0;
-        d.c[0] = 1.0;
-        d.c[1] = -2.0 * al / (1.0 + k);
-        d.c[2] = (1.0 - k) / (1.0 + k);
-        ncoef = 5;
+        s.n.c[0] = (1.0 - k) / (1.0 + k);
+        s.n.c[1] = -2.0 * al / (1.0 + k);
+        s.n.c[2] = 1.0;
+        s.d.c[1] = -2.0 * al / (1.0 + k);
+        s.d.c[2] = (1.0 - k) / (1.0 + k);
+        s.ncoef = 5;
         break;
     }
     default:
-        return 3;
+        s.ncoef = 3;
+        break;
     }
+    return s;
+}
+
+// The roots r of c0 + c1 w + c2 w^2 = c0 (1 - r1 w)(1 - r2 w), that is of c0 r^2 + c1 r + c2,
+// by the formula that keeps both accurate; one root when c2 is 0.
+int reciprocalRoots(Complex c0, Complex c1, Complex c2, Complex r[2])
+{
+    if (c2 == 0.0) {
+        r[0] = -c1 / c0;
+        return 1;
+    }
+    const Complex disc = std::sqrt(c1 * c1 - 4.0 * c0 * c2);
+    // q takes the sign that avoids cancellation; the roots are q / c0 and c2 / q.
+    const Complex q = -0.5 * (std::real(std::conj(c1) * disc) >= 0 ? c1 + disc : c1 - disc);
+    r[0] = q / c0;
+    r[1] = c2 / q;
+    return 2;
+}
+
+// The images under the substitution of a prototype root x: where d(w) - x n(w) = 0, as the
+// roots r of the factors (1 - r z^-1).
+int images(const Substitution& s, Complex x, Complex r[2])
+{
+    return reciprocalRoots(s.d.c[0] - x * s.n.c[0], s.d.c[1] - x * s.n.c[1], s.d.c[2] - x * s.n.c[2],
+                           r);
+}
+
+// Real polynomial in z^-1 with leading coefficient `scale`: the product of (1 - r z^-1) over the
+// roots and, for complex ones, their conjugates. The roots come as the images of one prototype
+// root (with its conjugate when `conjugates`) times `multiplicity`.
+Poly expand(const Complex* r, int nroots, bool conjugates, int multiplicity, double scale)
+{
+    std::complex<double> c[kMaxCoefficients] = {1.0};
+    int degree = 0;
+    auto multiplyBy = [&](Complex root) {
+        for (int k = ++degree; k > 0; --k)
+            c[k] -= root * c[k - 1];
+    };
+    for (int times = 0; times < multiplicity; ++times)
+        for (int i = 0; i < nroots; ++i) {
+            multiplyBy(r[i]);
+            if (conjugates)
+                multiplyBy(std::conj(r[i]));
+        }
+    Poly p;
+    for (int k = 0; k <= degree; ++k)
+        p.c[k] = scale * c[k].real();
+    return p;
+}
+
+}  // namespace
+
+// Each prototype section is a pole pair z, conj z over a double zero at -1, with gain 1 at 0 Hz.
+// The transformed section is formed from the images of those poles and zeros, not by expanding
+// the substituted polynomials: narrow bands pack four poles close together, and the rounding of
+// the expanded coefficients alone can push one of them outside the unit circle.
+int filtertransform(double m, double e1, double e2, int sections, int type)
+{
+    const Substitution s = substitution(m, e1, e2, type);
+    if (type != FILTER_HIGHPASS && type != FILTER_BANDPASS && type != FILTER_BANDSTOP)
+        return s.ncoef;
     WorkTables& t = workTables();
+    Complex zeros[2];
+    const int nzeros = images(s, -1.0, zeros);
     for (int i = 0; i < sections; ++i) {
-        const Poly num = substitute(t.num[i], d, n);
-        const Poly den = substitute(t.den[i], d, n);
-        const double a0 = den.c[0];
+        const Complex pole(t.pole[i][0], t.pole[i][1]);
+        Complex poles[2];
+        const int npoles = images(s, pole, poles);
+        // Leading coefficients of the substituted numerator g (d + n)^2 and denominator
+        // (d - z n)(d - conj z n), all at w = 0.
+        const double g = t.num[i][0];
+        const double b0 = g * (s.d.c[0] + s.n.c[0]) * (s.d.c[0] + s.n.c[0]);
+        const double a0 = std::norm(s.d.c[0] - pole * s.n.c[0]);
+        const Poly num = expand(zeros, nzeros, false, 2, b0 / a0);
+        const Poly den = expand(poles, npoles, true, 1, 1.0);
         for (int k = 0; k < kMaxCoefficients; ++k) {
-            t.num[i][k] = k < ncoef ? num.c[k] / a0 : 0.0;
-            t.den[i][k] = k < ncoef ? den.c[k] / a0 : 0.0;
+            t.num[i][k] = k < s.ncoef ? num.c[k] : 0.0;
+            t.den[i][k] = k < s.ncoef ? den.c[k] : 0.0;
         }
     }
-    return ncoef;
+    return s.ncoef;
 }
 
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs)
@@ -155,6 +218,17 @@ filtercascade* filterdesign(int type, int order, double f1, double f2, double fs
     // silently give another filter), so it is refused like the other bad parameters.
     if (band && !(f1 < f2)) {
         std::fputs("filter: lower band edge must be below upper band edge\n", stderr);
+        return nullptr;
+    }
+    // Outside these limits the prototype edge is 0 or 1/2 (tan gives 0 or infinity) or lies
+    // beyond, and the design is NaN or unstable.
+    if (!(fs > 0) || !std::isfinite(fs)) {
+        std::fputs("filter: sampling rate must be positive\n", stderr);
+        return nullptr;
+    }
+    auto inside = [fs](double f) { return f > 0 && f < fs / 2; };
+    if (!inside(f1) || (band && !inside(f2))) {
+        std::fputs("filter: edge frequencies must lie between 0 and half the sampling rate\n", stderr);
         return nullptr;
     }
 

@@ -154,7 +154,10 @@ TEST(FilterDesign, BadParametersAreRefusedWithMessage)
         int type, order;
         double f1, f2;
         std::string message;
+        double fs = 10000;
     };
+    const std::string kRate = "filter: sampling rate must be positive\n";
+    const std::string kEdges = "filter: edge frequencies must lie between 0 and half the sampling rate\n";
     const Case cases[] = {
         {7, 4, 1000, 2000, "filter: unknown filter type: 7\n"},
         {0, 4, 1000, 2000, "filter: unknown filter type: 0\n"},
@@ -166,10 +169,24 @@ TEST(FilterDesign, BadParametersAreRefusedWithMessage)
         {FILTER_BANDPASS, 4, 2000, 1000, "filter: lower band edge must be below upper band edge\n"},
         {FILTER_BANDPASS, 4, 1000, 1000, "filter: lower band edge must be below upper band edge\n"},
         {FILTER_BANDSTOP, 4, 3000, 40, "filter: lower band edge must be below upper band edge\n"},
+        {FILTER_LOWPASS, 4, 1000, 0, kRate, 0},
+        {FILTER_BANDPASS, 4, 1000, 2000, kRate, -10000},
+        {FILTER_HIGHPASS, 4, 1000, 0, kRate, NAN},
+        {FILTER_LOWPASS, 4, 1000, 0, kRate, INFINITY},
+        {FILTER_HIGHPASS, 4, 0, 0, kEdges},
+        {FILTER_HIGHPASS, 4, 5000, 0, kEdges},
+        {FILTER_LOWPASS, 4, 6000, 0, kEdges},
+        {FILTER_LOWPASS, 4, -1000, 0, kEdges},
+        {FILTER_LOWPASS, 4, NAN, 0, kEdges},
+        {FILTER_BANDPASS, 4, 0, 2000, kEdges},
+        {FILTER_BANDPASS, 4, -100, 2000, kEdges},
+        {FILTER_BANDSTOP, 4, 1000, 5000, kEdges},
+        {FILTER_BANDSTOP, 4, 4000, 6000, kEdges},
+        {FILTER_LOWPASS, 0, 6000, 0, kEdges},
     };
     for (const Case& k : cases) {
         ::testing::internal::CaptureStderr();
-        filtercascade* c = filterdesign(k.type, k.order, k.f1, k.f2, 10000);
+        filtercascade* c = filterdesign(k.type, k.order, k.f1, k.f2, k.fs);
         const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(c, nullptr) << k.message;
         EXPECT_EQ(printed, k.message);

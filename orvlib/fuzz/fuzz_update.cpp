@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 using namespace orv;
 
@@ -23,7 +25,13 @@ std::string firstHistory(const std::string& path, int& type) {
   return history;
 }
 
-void addChannel(const std::string& path, int type, const std::string& history) {
+struct Added {
+  int type;
+  std::string history;  // as the channel's header holds it
+};
+
+// Opens a channel with three frames of a new item; the item joins `added` when the channel opened.
+void addChannel(const std::string& path, int type, const std::string& history, std::vector<Added>& added) {
   item_header h;
   const int s = orvrecordsize(type);
   if (s == 0)
@@ -35,11 +43,37 @@ void addChannel(const std::string& path, int type, const std::string& history) {
   orvsettext(h.history, history);
   int ch = orvnewchannel(path, h);
   if (ch < 0) return;
+  added.push_back({type, orvgettext(h.history)});
   std::unique_ptr<void, decltype(&std::free)> buffer(orvallocbuffer(h, 3), &std::free);
   if (!buffer) return;
   if (type == 5 || type == 8)
     for (int i = 0; i < 3; ++i) std::snprintf(static_cast<char*>(orvrecorddata(buffer.get(), type, i)), 16, "mark%d", i);
   orvwriteframes(ch, 3, buffer.get());
+}
+
+// Walks the whole updated file: it must end exactly where its last item ends, and every new item
+// must be there (an item of its type and history) and readable.
+void checkUpdated(const std::string& path, const std::vector<Added>& added) {
+  int fd = orvopenfile(path, "r", nullptr);
+  if (fd < 0) std::abort();
+  std::vector<bool> found(added.size(), false);
+  item_header item;
+  int64_t end = ORV_HEADER_SIZE;
+  for (int steps = 0; orvnextitem(fd, &item); ++steps) {
+    end = orvrecord(fd)->datastart + item.length;
+    if (steps < 64) orvfuzz::readCurrentItem(fd);
+    const std::string history = orvgettext(item.history);
+    for (size_t i = 0; i < added.size(); ++i)
+      if (!found[i] && item.datatype == added[i].type && history == added[i].history) {
+        found[i] = true;
+        break;
+      }
+  }
+  struct stat st;
+  if (::fstat(orvrecord(fd)->osfd, &st) != 0 || st.st_size != end) std::abort();
+  orvclosefile(fd);
+  for (bool f : found)
+    if (!f) std::abort();
 }
 
 }  // namespace
@@ -49,15 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     int type = 1;
     const std::string history = firstHistory(path, type);
-    addChannel(path, type, history);
-    addChannel(path, 5, "cuevane(file=f.wav,type=index)");
-    if (orvupdate(path) == 1) {
-      // An updated file must still open and walk.
-      int fd = orvopenfile(path, "r", nullptr);
-      item_header item;
-      for (int steps = 0; fd >= 0 && steps < 64 && orvnextitem(fd, &item); ++steps) orvfuzz::readCurrentItem(fd);
-      orvclosefile(fd);
-    }
+    std::vector<Added> added;
+    addChannel(path, type, history, added);
+    addChannel(path, 5, "cuevane(file=f.wav,type=index)", added);
+    if (orvupdate(path) == 1) checkUpdated(path, added);
   } catch (const orvfuzz::FatalUnwind&) {
   }
   orvfuzz::cleanup();

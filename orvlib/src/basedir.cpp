@@ -18,13 +18,36 @@ namespace {
 
 const char kVersionsKey[] = "SOFTWARE\\ORV\\ORV";
 
+// A version subkey's number: plain decimal text only (digits, at most one "."); 0 for anything
+// else. Read by hand, so that the program's locale has no say in the decimal point.
+double versionNumber(const std::string& name) {
+  double value = 0, scale = 1;
+  bool digit = false, point = false;
+  for (char c : name) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      if (point) {
+        scale /= 10;
+        value += (c - '0') * scale;
+      } else {
+        value = value * 10 + (c - '0');
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return 0;
+    }
+  }
+  return digit ? value : 0;
+}
+
 // The "BaseDir" of the highest-numbered version subkey (numbers above 0; the first of equals).
 std::optional<std::string> fromMachineKeys() {
   std::string best;
   double bestnum = 0;
   for (const std::string& name : platform::machineSubkeys(kVersionsKey)) {
     if (name.size() > 255) continue;
-    double num = std::strtod(name.c_str(), nullptr);
+    double num = versionNumber(name);
     if (num > bestnum) {
       bestnum = num;
       best = name;

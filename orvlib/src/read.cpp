@@ -96,7 +96,8 @@ int readFixed(orvdata& source, int first, int count, unsigned char* buffer, int 
   return count;
 }
 
-int readVariable(orvdata& source, int first, int count, unsigned char* buffer, size_t room, int s) {
+// `end` is the file position where the item's own data stop (no bound for a linked source).
+int readVariable(orvdata& source, int first, int count, unsigned char* buffer, size_t room, int s, int64_t end) {
   if (first == 0) {
     source.currpos = source.datastart;
     source.start = 0;
@@ -113,6 +114,7 @@ int readVariable(orvdata& source, int first, int count, unsigned char* buffer, s
     unsigned char L;
     if (detail::readat(source.osfd, &L, 1, pos) < 1) return 0;
     if (L <= s) return 0;  // no room for the text's NUL: not a record
+    if (pos + 1 + L > end) return 0;
     const size_t textbytes = L - s;
     if (textbytes > left) return 0;
     unsigned char* slot = buffer + i * orvslotsize(s);
@@ -203,14 +205,19 @@ int orvreadframes(int fd, int first, int count, void* buffer, size_t buffersize)
   orvdata* source = orvrecord(src);
   if (!source) return 0;
   auto* out = static_cast<unsigned char*>(buffer);
-  if (isVariable(item)) return readVariable(*source, first, count, out, buffersize, s);
+  // An item that is not a link holds its `length` bytes and no more, whatever its `datapresent`
+  // says: bytes past them belong to the next item.
+  const int64_t held = src == fd && item.length > 0 ? item.length : 0;
+  if (isVariable(item)) {
+    const int64_t end = src == fd ? rec->datastart + held : INT64_MAX;
+    return readVariable(*source, first, count, out, buffersize, s, end);
+  }
   const int64_t F = frameBytes(source->item);
   if (F <= 0) return 0;
-  if (src == fd && item.datapresent == 1) {
-    // A stored item's data is its `length` bytes; frames past them would be the next item's bytes.
-    const int64_t held = item.length >= 0 ? item.length / F : 0;
-    if (first >= held) return 0;
-    count = static_cast<int>(std::min<int64_t>(count, held - first));
+  if (src == fd) {
+    const int64_t frames = held / F;
+    if (first >= frames) return 0;
+    count = static_cast<int>(std::min<int64_t>(count, frames - first));
   }
   if (s == 0) return readPlain(src, *source, first, count, out, buffersize, F);
   if (buffersize < count * orvslotsize(s)) return 0;

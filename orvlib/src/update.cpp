@@ -36,6 +36,7 @@ struct Survey {
   std::array<int64_t, ORV_NUM_TYPES + 1> highest{};
   std::vector<int> citations;  // per item, in file order
   int replacements = 0;
+  bool whole = true;  // the walk of the items ended exactly at the file's size
 };
 
 int64_t absType(int32_t datatype) { return datatype < 0 ? -int64_t(datatype) : datatype; }
@@ -61,7 +62,9 @@ bool survey(const std::string& path, Survey& s) {
   if (dfd < 0) return false;
   std::unordered_map<std::string, std::vector<int>> orvitemrefs;  // reference text -> earlier items
   item_header h;
+  int64_t end = ORV_HEADER_SIZE;  // where the items walked so far end
   for (int k = 0; orvnextitem(dfd, &h); ++k) {
+    end = orvrecord(dfd)->datastart + h.length;
     if (k == ORV_MAX_ITEMS) error("orvupdate: (%d) more than %d items", k, ORV_MAX_ITEMS);
     const int64_t type = absType(h.datatype);
     const std::string ref = orvitemref(type, h.subtype);
@@ -78,6 +81,10 @@ bool survey(const std::string& path, Survey& s) {
     if (knownType(type) && h.subtype > s.highest[type]) s.highest[type] = h.subtype;
     orvitemrefs[ref].push_back(k);
   }
+  // A last item cut short, a partial header or stray bytes at the end: new items put at the size
+  // would land inside what an old item claims and could never be found again.
+  struct stat st;
+  s.whole = ::fstat(orvrecord(dfd)->osfd, &st) == 0 && st.st_size == end;
   orvclosefile(dfd);
   return true;
 }
@@ -225,6 +232,11 @@ int orvupdate(const std::string& path) {
   Survey s;
   if (!survey(path, s)) {
     detail::updatemessage("Could not open '%s'\n", path);
+    orvdropchannels();
+    return 0;
+  }
+  if (!s.whole) {
+    detail::updatemessage("'%s' does not end where its last item ends: not updated\n", path);
     orvdropchannels();
     return 0;
   }

@@ -191,6 +191,32 @@ TEST_F(OrvFiles, BaseDirectoryLookupOrder) {
   }
 }
 
+// Version subkeys count only as plain decimal numbers (digits and at most one point); any other
+// name is passed over, however a number parser might read it.
+TEST_F(OrvFiles, OnlyPlainDecimalVersionsChooseTheBaseDirectory) {
+  struct Case {
+    std::vector<std::string> versions;  // each with BaseDir "/<its name>"
+    std::string expected;
+  } cases[] = {
+      {{"inf", "10"}, "/10"},
+      {{"0x10", "2"}, "/2"},
+      {{"nan", "INFINITY", "1e5", "3"}, "/3"},
+      {{"+7", "5e", "1,5", "4"}, "/4"},
+      {{"1.2.3", "1.1"}, "/1.1"},
+      {{"1.5", "2.0", "1.25"}, "/2.0"},
+      {{"2", "2.0", "10.", ".5"}, "/10."},
+      {{"0", "0.0", "."}, "/env"},
+      {{"-3"}, "/env"},
+  };
+  setenv("ORVBASE", "/env", 1);
+  for (const Case& c : cases) {
+    std::string keys;
+    for (const std::string& v : c.versions) keys += "[SOFTWARE\\ORV\\ORV\\" + v + "]\nBaseDir=/" + v + "\n";
+    writeFile(dir.keysFile(), keys);
+    EXPECT_EQ(orvbasedir(), c.expected) << keys;
+  }
+}
+
 TEST_F(OrvFiles, NewHeaderSetsOnlyTheGivenFields) {
   item_header item;
   std::memset(&item, 0x5a, sizeof item);

@@ -106,6 +106,55 @@ TEST_F(OrvRead, ItemClaimingMoreFramesThanItsDataGivesOnlyWhatItHolds) {
   EXPECT_EQ(read16(fd, 95, 10, 5), ramp(5, 95));
 }
 
+// An item that is not a link owns its `length` bytes only, whatever its `datapresent` says: the
+// next item's header, or stray bytes after the last item, are never its frames.
+TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
+  Item an;
+  an.type = 5;
+  an.datasize = 1;
+  an.framesize = -1;
+  Item di;
+  di.type = 9;
+  di.datasize = 4;
+  di.framesize = 4;
+  const std::string annotations = annotation(10, 5, "next") + annotation(20, 5, "more");
+  struct Case {
+    const char* what;
+    Item item;
+    int32_t datapresent;
+    int32_t length;
+    std::string behind;  // the bytes after the item's own data
+    int frames;          // of the read of 2 frames from 0
+  } cases[] = {
+      {"speech, absent", speech({}), 0, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
+      {"speech, unknown", speech({}), 3, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
+      {"speech, negative", speech({}), -1, 0, samples16(ramp(20), false), 0},
+      {"speech, one frame held", speech({}), 0, 2, samples16(ramp(20), false), 1},
+      {"records, absent", di, 0, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
+      {"records, unknown", di, 5, 0, std::string(64, 'r'), 0},
+      {"annotations, absent", an, 0, 0, annotations, 0},
+      {"annotations, one held", an, 0, int32_t(annotation(10, 5, "next").size()), annotations, 0},
+      {"annotations, the second cut by a byte", an, 1, int32_t(annotations.size()) - 1, annotations, 0},
+      {"annotations, both held", an, 7, int32_t(annotations.size()), annotations, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Item item = c.item;
+    item.numframes = 10;
+    item.datapresent = c.datapresent;
+    item.length = c.length;
+    item.data = "";
+    writeFile(path, orvFile({item}) + c.behind);
+    int fd = orvopenfile(path, "r", nullptr);
+    item_header header;
+    ASSERT_EQ(orvnextitem(fd, &header), 1);
+    Buffer buf(orvallocbuffer(header, 2));
+    ASSERT_TRUE(buf);
+    EXPECT_EQ(orvreadframes(fd, 0, 2, buf.get(), orvbuffersize(header, 2)), c.frames);
+    orvclosefile(fd);
+  }
+}
+
 TEST_F(OrvRead, BigEndianSpeechReadsAsNativeSamples) {
   std::vector<int16_t> values = {0, 1, -1, 12345, -32768, 32767};
   int fd = openFirst({speech(values, true)}, true);

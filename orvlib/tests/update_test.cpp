@@ -215,6 +215,46 @@ TEST_F(OrvUpdate, FailuresReportAndLeaveTheFileAlone) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+// New items go where the last item ends; a file that ends anywhere else (a last item cut short, a
+// partial header, stray bytes) is refused whole, so that no new item lands inside an old one.
+TEST_F(OrvUpdate, FilesNotEndingWithTheirLastItemAreRefused) {
+  const std::string intact = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)")});
+  Item overlong = item(5, 1, "cuevane(x)");
+  overlong.length = 100;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut by 10 bytes", intact.substr(0, intact.size() - 10)},
+      {"cut inside the last header", intact.substr(0, intact.size() - 4 - 100)},
+      {"last item runs past the end", orvFile({item(1, 1, "rec(a)"), overlong})},
+      {"100 stray bytes", intact + std::string(100, 'z')},
+      {"a partial header", intact + itemHeader(item(1, 2, "rec(b)"), false).substr(0, 300)},
+      {"no items, stray bytes", orvFile({}) + "x"},
+  };
+  for (const Case& c : cases) {
+    for (const char* history : {"rec(new)", "rec(a)"}) {  // an append, a replacement
+      SCOPED_TRACE(std::string(c.what) + " " + history);
+      writeFile(path, c.bytes);
+      newItem(1, history);
+      ::testing::internal::CaptureStdout();
+      EXPECT_EQ(orvupdate(path), 0);
+      EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                "'" + path + "' does not end where its last item ends: not updated\n");
+      EXPECT_EQ(readFile(path), c.bytes);
+      EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));
+    }
+  }
+  // The same items, whole: the new item is appended and found.
+  writeFile(path, intact);
+  newItem(1, "rec(new)");
+  ASSERT_EQ(orvupdate(path), 1);
+  int fd = orvopenfile(path, "r", nullptr);
+  item_header found;
+  EXPECT_EQ(orvfinditem(fd, 1, "2", &found), 1);
+  EXPECT_EQ(orvgettext(found.history), "rec(new)");
+}
+
 TEST_F(OrvUpdate, BackupNames) {
   struct {
     const char* data;

@@ -1,5 +1,7 @@
 // Device selection by name for replay and recording, and the family dispatch.
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <cstring>
@@ -82,6 +84,14 @@ void Remember(Selection& sel, short* buffer, int count, double rate, int bits, i
     sel.lastchannels = channels;
 }
 
+// The device calls take the rate as a whole number of hertz and the size in bytes, both as int:
+// a request outside that (or a rate that is not a number) is an unsupported format.
+bool DeviceCanTake(int count, double rate) {
+    return rate >= 1.0 && rate <= static_cast<double>(INT_MAX) && count >= 0 && count <= INT_MAX / 2;
+}
+
+void ReportUnsupported() { std::fputs("Unsupported waveform format/rate", stderr); }
+
 }  // namespace
 
 int dacopen(const char* name) {
@@ -96,6 +106,10 @@ int dacplay(short* buffer, int count, double rate, int bits, int channels, int r
     Remember(replay, buffer, count, rate, bits, channels);
     if (replay.family == kPcFamily) return pcplay(replay.variant, buffer, count, rate, bits, channels, repeats);
     if (replay.family != kWindowsReplay) return -1;
+    if (!DeviceCanTake(count, rate)) {
+        ReportUnsupported();
+        return 0;
+    }
     for (int i = 0; i < repeats; ++i) winplay(buffer, 2 * count, static_cast<int>(rate), 2, channels);
     return 0;
 }
@@ -126,8 +140,13 @@ void adcclose(int) { record = Selection{}; }
 
 int adcrecord(short* buffer, int count, double rate, int channels, int endpoint) {
     Remember(record, buffer, count, rate, 16, channels);
-    if (endpoint) epinit(rate);
+    const bool fits = DeviceCanTake(count, rate);
+    if (endpoint && fits) epinit(rate);
     if (record.family != kWindowsRecord) return -1;
+    if (!fits) {
+        ReportUnsupported();
+        return 0;
+    }
     const int r = winrecord(buffer, 2 * count, static_cast<int>(rate), 2, channels, endpoint);
     recordedrate = rate;
     return r / 2;

@@ -15,7 +15,8 @@
 
 namespace {
 
-bool deviceOpen = false;      // a device opened by vekdevice and not yet closed
+// A device opened by vekdevice and not yet closed; read by the interrupt handler.
+volatile std::sig_atomic_t deviceOpen = 0;
 bool exitRegistered = false;  // vekatexit is registered once for the process
 volatile std::sig_atomic_t interruptPending = 0;
 
@@ -63,12 +64,15 @@ std::string EnvOr(const char* first, const char* second) {
 }
 
 void OnInterrupt(int) {
+    // With no device open there is no drawing to finish: the program ends at once.
+    if (!deviceOpen) std::exit(1);
     if (interruptPending) _exit(1);  // a second interrupt before the first was handled
     interruptPending = 1;
 }
 
-// Catches the interrupt signal unless it is being ignored. The handler only marks the request,
-// and blocking reads are not restarted, so a pause waiting for a key returns to handle it.
+// Catches the interrupt signal unless it is being ignored. With a device open the handler only
+// marks the request, which the next drawing call (or closing the device) acts on; blocking reads
+// are not restarted, so a pause waiting for a key returns to handle it.
 void CatchInterrupt() {
     struct sigaction previous {};
     sigaction(SIGINT, nullptr, &previous);
@@ -128,10 +132,9 @@ void vekdevice(char code, std::FILE* out, int catchinterrupt) {
     else if (d.open) d.open(&vekstate.out);
     if (!vekstate.out) vekstate.out = stdout;
     vekstate.opened = 1;
-    deviceOpen = true;
+    deviceOpen = 1;
     vekwindow(1.0f, 1.0f, 0);
 
-    interruptPending = 0;
     if (catchinterrupt) CatchInterrupt();
     if (d.begin) d.begin();
     if (!exitRegistered) {
@@ -143,13 +146,16 @@ void vekdevice(char code, std::FILE* out, int catchinterrupt) {
 void vekclose(int flags) {
     if (!deviceOpen) return;
     vekflush();
-    if ((flags & 1) && vekstate.out == stdout) vekpause();
+    const vekdriver& d = vekcurrent();
+    // A metafile holds nothing but records: no bell goes into it and no key is awaited.
+    if ((flags & 1) && vekstate.out == stdout && vekstate.devcode != 'o') vekpause();
     if (flags & 2) vekclear();
     veklinereset();
-    const vekdriver& d = vekcurrent();
     if (d.close) d.close();
-    deviceOpen = false;
+    deviceOpen = 0;
     vekstate.opened = 0;
+    // An interrupt that came while the device was open is not lost with it.
+    vekpollinterrupt();
 }
 
 void vekclear() {
@@ -175,6 +181,7 @@ int vekpause() {
 }
 
 void vekinterrupt(int) {
+    interruptPending = 0;  // handled here: closing the device must not act on it again
     if (deviceOpen) {
         const vekdriver& d = vekcurrent();
         if (d.abort) d.abort();
@@ -183,7 +190,10 @@ void vekinterrupt(int) {
     std::exit(1);
 }
 
-void vekatexit() { vekclose(0); }
+void vekatexit() {
+    interruptPending = 0;  // the program is ending already
+    vekclose(0);
+}
 
 void vekpollinterrupt() {
     if (interruptPending) vekinterrupt(SIGINT);

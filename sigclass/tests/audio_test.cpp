@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,30 @@ TEST_F(Audio, DeviceFailuresAreReportedAndReturned) {
     EXPECT_EQ(winrecord(samples.data(), 100, 8000, 2, 1, 0), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Unable to open waveform output device\nUnable to open waveform input device\n");
+}
+
+// The devices take the rate in whole hertz and the size in bytes as int: a request beyond them is
+// an unsupported format, reported once, and nothing reaches a device.
+TEST_F(Audio, RequestsBeyondTheDevicesAreUnsupported) {
+    struct Case {
+        int count;
+        double rate;
+    } cases[] = {
+        {50, 1e12}, {50, 3e9}, {50, -1e12}, {50, std::nan("")}, {50, 0.5}, {1 << 30, 8000.0}, {-1, 8000.0},
+    };
+    std::vector<short> samples = Ramp(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " samples at " << c.rate << " Hz");
+        ASSERT_EQ(dacopen(nullptr), 8);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dacplay(samples.data(), c.count, c.rate, 16, 1, 2), 0);  // as for any failed replay
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unsupported waveform format/rate");
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ASSERT_EQ(adcopen(nullptr), 5);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(adcrecord(samples.data(), c.count, c.rate, 1, 1), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unsupported waveform format/rate");
+    }
 }
 
 TEST_F(Audio, RecordingFillsTheBufferFromFourRotatingBuffers) {

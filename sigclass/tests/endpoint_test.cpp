@@ -15,14 +15,28 @@ constexpr double kRate = 1000.0;  // frames of 100 samples
 // A frame of the constant a (RMS a, at most one zero crossing).
 std::vector<short> Frame(short a) { return std::vector<short>(static_cast<std::size_t>(epframelength()), a); }
 
+// A frame whose first `n` samples alternate between -a and +a and the rest are 0: a crossing at
+// each of them once a exceeds the hysteresis band and the detector waits for one below it (as
+// after q frames, whose first sample crossed the band of 0 upwards).
+std::vector<short> Buzz(short a, int n) {
+    std::vector<short> f(static_cast<std::size_t>(epframelength()), 0);
+    for (int i = 0; i < n; ++i) f[static_cast<std::size_t>(i)] = static_cast<short>(i % 2 == 0 ? -a : a);
+    return f;
+}
+
 // Runs a script of frame letters: q quiet noise (RMS 10), L loud (RMS 1000), z all zero,
-// N noise too loud (RMS 3000). Returns the codes as digits.
+// N noise too loud (RMS 3000), m moderate (RMS 100, just above the threshold of 70 after q
+// frames), x noisy (RMS 40, below that threshold, but 100 crossings, above the limit of 60),
+// y 60 crossings (not above the limit; RMS 31), w 60 crossings at RMS 77 (active by its level
+// alone). Returns the codes as digits.
 std::string RunScript(const std::string& script) {
     epinit(kRate);
     std::string codes;
     for (char c : script) {
-        const short a = c == 'q' ? 10 : c == 'L' ? 1000 : c == 'N' ? 3000 : 0;
-        codes += static_cast<char>('0' + epdetect(Frame(a).data()));
+        const short a = c == 'q' ? 10 : c == 'L' ? 1000 : c == 'N' ? 3000 : c == 'm' ? 100 : 0;
+        const std::vector<short> f = c == 'x' ? Buzz(40, epframelength()) : c == 'y' ? Buzz(40, 60)
+                                     : c == 'w' ? Buzz(100, 60) : Frame(a);
+        codes += static_cast<char>('0' + epdetect(f.data()));
     }
     return codes;
 }
@@ -54,6 +68,14 @@ TEST(Endpoint, StateMachineScripts) {
         {"zero frame after speech ends at once", "qqqq" "LLLL" "zz", "2222" "3333" "45"},
         {"speech resumes", "qqqq" "LLLL" "qqL" "q", "2222" "3333" "436" "4"},
         {"lone active frame is a false start", "qqqq" "L" "qqqq", "2222" "3" "3331"},
+        // Frames active only by their crossings: an onset of nothing but those is a false start at
+        // the first quiet frame; two more of them confirm the onset as speech.
+        {"noisy onset is a false start", "qqqq" "x" "q", "2222" "3" "1"},
+        {"noisy frames confirm the onset", "qqqq" "xxx" "q", "2222" "333" "4"},
+        {"noisy frames keep the speech going", "qqqq" "LLLL" "x" "q", "2222" "3333" "3" "4"},
+        {"crossings at the limit are quiet", "qqqq" "y" "q", "2222" "2" "2"},
+        {"a loud frame with crossings at the limit is not noisy", "qqqq" "w" "q", "2222" "3" "3"},
+        {"one noisy frame does not confirm an onset", "qqqq" "x" "mm" "q", "2222" "3" "33" "3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,10 @@ int recPolyline(int colour, short* xy, int n) {
     plotrec.lines.push_back({colour, std::vector<int>(xy, xy + n)});
     return 0;
 }
-int recPause() { return 'p'; }
+int recPause() {
+    ++plotrec.pauses;
+    return 'p';
+}
 
 }  // namespace
 

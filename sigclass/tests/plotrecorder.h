@@ -17,6 +17,7 @@ struct PlotRecorder {
     int clears = 0;
     int closes = 0;
     int begins = 0;
+    int pauses = 0;
 
     static PlotRecorder& use();
     static void registerDriver();

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "plotrecorder.h"
@@ -127,6 +129,61 @@ TEST_F(DeviceSelection, GraphOpensByCodeAndCloses) {
     EXPECT_EQ(plotrec.closes, 2);  // the destructor closes
 }
 
+// Closing with flag 1 pauses the device first, when (and only when) it writes to standard output.
+TEST_F(DeviceSelection, ClosingPausesADeviceOnStandardOutput) {
+    Map("T 0 x\n");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const struct {
+        std::FILE* out;
+        int flags;
+        int pauses;
+    } cases[] = {{stdout, 1, 1}, {stdout, 3, 1}, {stdout, 0, 0}, {stdout, 2, 0}, {file, 1, 0}};
+    for (const auto& c : cases) {
+        plotrec.clear();
+        vekdevice('T', c.out, 0);
+        vekclose(c.flags);
+        EXPECT_EQ(plotrec.pauses, c.pauses) << (c.out == stdout ? "stdout" : "file") << " flags " << c.flags;
+        EXPECT_EQ(plotrec.closes, 1);
+    }
+    std::fclose(file);
+}
+
+// In a child process: draws one plot into a metafile on standard output (sent to `path`), closes
+// it through the graph or straight through the device, and exits 0 when the key waiting on
+// standard input is still there.
+void DrawMetafileAndClose(const std::string& path, bool throughGraph) {
+    std::fflush(stdout);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDOUT_FILENO);
+    int keys[2];
+    if (::pipe(keys) != 0 || ::write(keys[1], "q", 1) != 1) std::exit(5);
+    ::close(keys[1]);
+    ::dup2(keys[0], STDIN_FILENO);
+    Graph g(1, 1, "t", 0);  // standard output is not a terminal: the metafile
+    const double y[3] = {1, 2, 3};
+    g.Plot(y, 3, 1);
+    if (throughGraph) g.Close();
+    else vekclose(0);
+    std::fflush(stdout);
+    std::exit(std::getchar() == 'q' ? 0 : 4);
+}
+
+// Closing a graph pauses an interactive device, but a metafile on standard output gets nothing
+// but its records, and no key is taken from standard input for it.
+TEST_F(DeviceSelection, ClosingAMetafileGraphNeitherRingsNorWaits) {
+    Map("o 0 meta\n");
+    const std::string byGraph = base.file("graph.vek"), byDevice = base.file("device.vek");
+    for (const std::string& path : {byGraph, byDevice}) {
+        EXPECT_EXIT(DrawMetafileAndClose(path, path == byGraph), testing::ExitedWithCode(0), "") << path;
+    }
+    std::ifstream graph(byGraph, std::ios::binary), device(byDevice, std::ios::binary);
+    const std::string graphBytes{std::istreambuf_iterator<char>(graph), {}};
+    const std::string deviceBytes{std::istreambuf_iterator<char>(device), {}};
+    EXPECT_FALSE(graphBytes.empty());
+    EXPECT_EQ(graphBytes, deviceBytes);
+}
+
 TEST_F(DeviceSelection, InterruptClosesTheDeviceAndEnds) {
     Map("T 0 x\n");
     EXPECT_EXIT(
@@ -146,6 +203,50 @@ TEST_F(DeviceSelection, InterruptClosesTheDeviceAndEnds) {
             std::fprintf(stderr, "not reached\n");
         },
         testing::ExitedWithCode(1), "^$");
+    // With no device open (closed by either way, or given up for another) an interrupt ends the
+    // program at once; one that came while a device was open is acted on when it closes.
+    struct Script {
+        const char* what;
+        void (*run)();
+    } scripts[] = {
+        {"closed, then interrupted",
+         [] {
+             vekdevice('T', nullptr, 1);
+             vekclose(0);
+             std::raise(SIGINT);
+         }},
+        {"graph closed, then interrupted",
+         [] {
+             Graph g(1, 1, "t", 'T');
+             const double y[3] = {1, 2, 3};
+             g.Plot(y, 3, 1);
+             g.Close();
+             std::raise(SIGINT);
+         }},
+        {"interrupted, then closed",
+         [] {
+             vekdevice('T', nullptr, 1);
+             std::raise(SIGINT);
+             vekclose(0);
+         }},
+        {"interrupted, then another device chosen",
+         [] {
+             vekdevice('T', nullptr, 1);
+             std::raise(SIGINT);
+             vekdevice('T', nullptr, 1);
+             vekclose(0);
+         }},
+    };
+    for (const Script& script : scripts) {
+        EXPECT_EXIT(
+            {
+                script.run();
+                std::fprintf(stderr, "not reached\n");
+                std::exit(3);
+            },
+            testing::ExitedWithCode(1), "")
+            << script.what;
+    }
     // An ignored interrupt stays ignored.
     EXPECT_EXIT(
         {

@@ -32,7 +32,6 @@ CMainFrame* CVorrelApp::frame() const { return static_cast<CMainFrame*>(mainFram
 CVorrelView* CVorrelApp::view() const { return frame() ? frame()->view() : nullptr; }
 
 bool CVorrelApp::initInstance() {
-    orv::progname = "vorrel";
     std::vector<std::string> args;
     for (const QString& a : arguments()) args.push_back(a.toStdString());
     const CommandLine cl = vorrel::parseCommandLine(args);

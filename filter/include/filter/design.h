@@ -19,12 +19,16 @@ enum filtertype : int {
 // order:  even, 0 .. 20; the cascade has order / 2 sections, of 3 coefficients for types 1
 //         and 2 and of 5 for types 3 and 4 (band filters of twice the order in z).
 // f1, f2: band edges in Hz, 0 < f < fs / 2 (f2 is used by types 3 and 4 only).
-// fs:     sampling rate in Hz.
+// fs:     sampling rate in Hz, above 0.
 // The response is 1/sqrt(2) at every edge. On bad parameters prints one of these to standard
 // error and returns nullptr:
 //   "filter: unknown filter type: %d\n", "filter: order of filter too large\n",
 //   "filter: filter order must be even\n", "filter: filter order must not be negative\n",
-//   "filter: lower band edge must be below upper band edge\n", "filter: out of memory\n".
+//   "filter: lower band edge must be below upper band edge\n",
+//   "filter: sampling rate must be positive\n",
+//   "filter: edge frequencies must lie between 0 and half the sampling rate\n",
+//   "filter: out of memory\n".
+// Every design within these limits is stable: the sections are formed from the poles and zeros.
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs);
 
 // The spectral transformation of the prototype sections in the calling thread's work tables,
