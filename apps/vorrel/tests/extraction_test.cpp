@@ -77,6 +77,15 @@ TEST(VorrelExtraction, NormalisedPositiveExcursionsHaveRms4096) {
     EXPECT_NEAR(std::sqrt(sq / n), 4096, 400);
 }
 
+TEST(VorrelExtraction, NormalisationFollowsTheDeviationsAbove1000) {
+    // Expected values from a python3 version of the steps: rescale to -30000..30000 (truncated),
+    // mean -1816, root mean square over the deviations above 1000 (one of them exactly 1000, left
+    // out; 460 and 508 left out too), then (x - mean) x 4096 / rms truncated.
+    std::vector<std::int16_t> x{-2000, 3000, 340, 387, 1, 464, 391, 432, 123};
+    normaliseLx(x);
+    EXPECT_EQ(x, (std::vector<std::int16_t>{-5126, 5787, -18, 83, -758, 251, 92, 181, -492}));
+}
+
 TEST(VorrelExtraction, SilenceAndFlatSignalsGiveNoPeriods) {
     for (auto lx : {std::vector<std::int16_t>(5000, 0), std::vector<std::int16_t>(5000, 1234),
                     std::vector<std::int16_t>{}}) {
