@@ -9,7 +9,8 @@ namespace vorrel {
 
 BandEdges lxBandEdges(double frameduration) {
     double nyquist = 0.5 / frameduration;
-    return {std::max(kLxLowEdge, 0.001 * nyquist), std::min(kLxHighEdge, 0.999 * nyquist)};
+    return {std::min(std::max(kLxLowEdge, 0.001 * nyquist), kLxLowEdgeCeiling),
+            std::min(kLxHighEdge, 0.999 * nyquist)};
 }
 
 void ReverseSamples(std::int16_t* samples, std::size_t n) { std::reverse(samples, samples + n); }
