@@ -22,6 +22,11 @@ constexpr int kColour = 20;
 constexpr int kOverlayColour = 16;
 constexpr int kAxesColours = 20242420;
 constexpr int kOverlayColours = 20242416;
+// Histogram data x flags: the pair is the first bin's start and the scale's end ("first and end"),
+// so bin i is drawn from a + i x (b - a) / n (by equal ratios on the logarithmic Fx scale), over
+// the same range the bins were counted on; kept ranges.
+constexpr int kFxBinsFlags = 0x20C8;
+constexpr int kLinearBinsFlags = 0x2048;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char text[256];
@@ -80,14 +85,14 @@ public:
         const bool overlay = f_[Overlay] && f_[all];
         const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
         if (f_[all]) {
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, 0x20C4, kAxesColours, "All Tx");
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours, "All Tx");
             if (overlay && f_[regular]) {
-                steps(fx, dxregular, r_.m_nbins, 0x20C4, regularColours);
+                steps(fx, dxregular, r_.m_nbins, kFxBinsFlags, regularColours);
                 label("Regular Tx", kOverlayColour, 1);
             }
         }
         if (f_[regular] && !overlay)
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, 0x20C4, regularColours,
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
                       "Regular Tx");
     }
 
@@ -98,13 +103,13 @@ public:
         pair(Cum1, Cum2, {0, 100}, 0x40, "Time (%)", r_.m_cum1.data(), r_.m_cum2.data());
         if (f_[Qx])
             histogram({0, 100}, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)}, 0x44, 0xC0,
-                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), 0x2044, kAxesColours, "Qx");
+                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), kLinearBinsFlags, kAxesColours, "Qx");
         if (f_[Jitter])
             histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, 0x44, 0xC0,
-                      "Jitter %", "Time (s)", r_.m_jitter.data(), 0x2044, kAxesColours, "Jitter");
+                      "Jitter %", "Time (s)", r_.m_jitter.data(), kLinearBinsFlags, kAxesColours, "Jitter");
         if (f_[Shimmer] && r_.hasSP())
             histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, 0x44, 0xC0,
-                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), 0x2044, kAxesColours, "Shimmer");
+                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), kLinearBinsFlags, kAxesColours, "Shimmer");
         const int levels = vekstate.params.greylevels;
         if (f_[Cx]) {
             CalcCrossplot(r_, levels);
