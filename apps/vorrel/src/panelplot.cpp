@@ -9,6 +9,7 @@
 #include "vek/lines.h"
 #include "vek/text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -144,11 +145,31 @@ private:
         const auto lines = statsLines(r_);
         const float w = vekcharwidth();
         const float s = r_.hasLX() ? 1.0f / 11 : 0.1f;
-        float y = 1 - s;
+        // The lines stand as a column centred on 34 characters; in a narrow panel they move left,
+        // and where even the whole panel is too narrow they are drawn in vector text sized to it,
+        // so that every line stays whole.
+        constexpr float kMargin = 0.01f;
+        const float room = 1 - 2 * kMargin;
+        float widest = 0, widestUnit = 0;
         for (const auto& line : lines) {
-            vektext(kColour, 0.5f - 17 * w, y, line.c_str());
+            widest = std::max(widest, vekstrwidth(line.c_str()));
+            widestUnit = std::max(widestUnit, vekfontwidth(line.c_str(), 1, 0, 0));
+        }
+        float y = 1 - s;
+        if (widest <= room) {
+            const float x = std::max(kMargin, std::min(0.5f - 17 * w, 1 - kMargin - widest));
+            for (const auto& line : lines) {
+                vektext(kColour, x, y, line.c_str());
+                y -= s;
+            }
+            return;
+        }
+        const float size = widestUnit > 0 ? std::min(room / widestUnit, 0.6f * s) : 0.6f * s;
+        for (const auto& line : lines) {
+            vekfonttext(kColour, kMargin, y, line.c_str(), size, 0, 0);
             y -= s;
         }
+        vekflush();
     }
 
     Recording& r_;

@@ -5,11 +5,13 @@
 #include "plotrecorder.h"
 #include "vek/graph.h"
 #include "vek/lines.h"
+#include "vek/text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vorrel {
 namespace {
@@ -83,6 +85,57 @@ TEST(VorrelPanelPlot, EachStepIsDrawnOverItsOwnBin) {
         EXPECT_NEAR(bar.x0, deviceX(c.lo), 1) << c.what;
         EXPECT_NEAR(bar.x1, deviceX(c.hi), 1) << c.what;
         EXPECT_GT(bar.x1 - bar.x0, 20) << c.what;
+    }
+}
+
+TEST(VorrelPanelPlot, StatisticsLinesStayWholeInEveryGrid) {
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::vector<std::string> lines = statsLines(r);
+    ASSERT_EQ(lines.size(), 10u);
+    struct Case {
+        std::vector<Panel> panels;
+        bool deviceText;  // room enough for the device font's lines
+    };
+    // On 900 device units, 38-character lines of 8 units need 304 units: whole in one or two
+    // columns, moved left or drawn smaller in three or four.
+    const Case cases[] = {
+        {{Stats}, true},
+        {{Dx1, Dx2, Cx, Stats}, true},
+        {{Dx1, Dx2, Qx, Jitter, Cx, Stats}, false},
+        {{Dx1, Cum1, Dx2, Cum2, Qx, Jitter, Shimmer, Cx, Phonet, Stats}, false},
+    };
+    for (const Case& c : cases) {
+        test::usePlotRecorder(900, 680);
+        PanelFlags flags;
+        flags.on.fill(0);
+        for (Panel p : c.panels) flags[p] = 1;
+        plotPanels(r, flags, {});
+        // The statistics panel is the last one drawn: its unit square is the current window.
+        const int left = vekdevx(0), right = vekdevx(1), bottom = vekdevy(0), top = vekdevy(1);
+        SCOPED_TRACE(c.panels.size());
+        int found = 0;
+        for (const auto& t : test::recordedTexts()) {
+            if (std::find(lines.begin(), lines.end(), t.s) == lines.end()) continue;
+            ++found;
+            EXPECT_GE(t.x, left) << t.s;
+            EXPECT_LE(t.x + static_cast<int>(t.s.size()) * test::kRecorderCharWidth, right) << t.s;
+        }
+        EXPECT_EQ(found, c.deviceText ? 10 : 0);
+        if (c.deviceText) continue;
+        // Vector text: strokes inside the panel, none cut at its right edge.
+        int strokes = 0, rightmost = left;
+        for (const auto& sgm : test::recordedSegments()) {
+            const int lo = std::min(sgm.y0, sgm.y1), hi = std::max(sgm.y0, sgm.y1);
+            if (sgm.colour != 20 || std::min(sgm.x0, sgm.x1) < left || lo < std::min(bottom, top) ||
+                hi > std::max(bottom, top))
+                continue;
+            ++strokes;
+            rightmost = std::max({rightmost, sgm.x0, sgm.x1});
+        }
+        EXPECT_GT(strokes, 300);
+        EXPECT_LT(rightmost, right - 1);
     }
 }
 

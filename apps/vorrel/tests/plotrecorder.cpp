@@ -8,6 +8,7 @@ namespace vorrel::test {
 namespace {
 
 std::vector<Segment> g_segments;
+std::vector<Text> g_texts;
 vekparams g_params;
 
 int params(int, vekparams* p) {
@@ -19,13 +20,16 @@ int polyline(int colour, short* xy, int n) {
     for (int i = 0; i + 3 < n; i += 2) g_segments.push_back({colour, xy[i], xy[i + 1], xy[i + 2], xy[i + 3]});
     return 0;
 }
-int text(int, int, int, const char*) { return 0; }
+int text(int colour, int x, int y, const char* s) {
+    g_texts.push_back({colour, x, y, s});
+    return 0;
+}
 int grey(int, int, int, unsigned char*) { return 0; }
 
 }  // namespace
 
 void usePlotRecorder(int width, int height) {
-    g_params = vekparams{width, height, 1.0f, 8, 12, 16, 1, 1};
+    g_params = vekparams{width, height, 1.0f, kRecorderCharWidth, 12, 16, 1, 1};
     vekdriver d;
     d.code = 'r';
     d.params = params;
@@ -40,8 +44,10 @@ void usePlotRecorder(int width, int height) {
     vekfont("");
     vekgraphrec = vekgraphrecord{};
     g_segments.clear();
+    g_texts.clear();
 }
 
 const std::vector<Segment>& recordedSegments() { return g_segments; }
+const std::vector<Text>& recordedTexts() { return g_texts; }
 
 }  // namespace vorrel::test
