@@ -268,5 +268,22 @@ TEST(VorrelTitle, NamesTheFileAndItsItems) {
     EXPECT_EQ(documentTitle(r), "TAKE.WAV (2.00,3.00)");
 }
 
+TEST(VorrelLoading, ItemWithoutAFrameDurationIsDroppedWithAReadError) {
+    TempDir dir;
+    const std::string path = dir.file("still.orv");
+    test::writeOrv(path, {5, 6}, {}, {10000, 10000, 10000}, 10000);
+    orv::item_header h;
+    orv::orvnewheader(h, 2, 0, 2, 1, 0.0, 0, 1, 0, 0);
+    orv::orvsettext(h.history, "test/LX0");
+    const std::int16_t lx[3] = {1, 2, 3};
+    int ch = orv::orvnewchannel(path, h);
+    ASSERT_EQ(orv::orvwriteframes(ch, 3, lx), 3);
+    ASSERT_EQ(orv::orvupdate(path), 1);
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"Read error on " + path});
+    EXPECT_FALSE(o.r.hasLX());
+}
+
 }  // namespace
 }  // namespace vorrel
