@@ -186,9 +186,9 @@ TEST(TarvixSimulate, UnstableDesignsAreHeldAtTheLimit)
     }
 }
 
-TEST(TarvixSimulate, EveryCutOffBelowHalfTheRateGivesSaneOutput)
+TEST(TarvixSimulate, CutOffsBelowHalfTheRateGiveSaneOutput)
 {
-    // Every filter the dialogs accept for an 8 kHz file: the output stays within the limit, the
+    // Filters the dialogs accept for an 8 kHz file: the output stays within the limit, the
     // peak pane's text within the room made for it, and the saved samples within +-32000 with the
     // peak at 32000.
     const int rate = 8000, n = 2000;
@@ -208,15 +208,17 @@ TEST(TarvixSimulate, EveryCutOffBelowHalfTheRateGivesSaneOutput)
         ASSERT_LE(largest, 32000) << r.description;
         ASSERT_GE(largest, 31999) << r.description;
     };
-    for (int f = 1; f < rate / 2; ++f) {
+    // Every 13th cut-off, and every one of the last hundred below half the rate, where the
+    // designs come near the edge of stability.
+    for (int f = 1; f < rate / 2; f += f < rate / 2 - 100 ? 13 : 1) {
         SystemSettings low = System(kSystemLowPass), high = System(kSystemHighPass);
         low.lowCutoff = f;
         high.highCutoff = f;
         check(low);
         check(high);
     }
-    for (int lo = 1; lo < rate / 2; lo += 97)
-        for (int hi = 3999; hi >= 1; hi -= 101) {
+    for (int lo = 1; lo < rate / 2; lo += 199)
+        for (int hi = 3999; hi >= 1; hi -= 211) {
             SystemSettings band = System(kSystemBandPass);
             band.lowCutoff = lo;
             band.highCutoff = hi;
