@@ -72,20 +72,18 @@ DesignedSystem Design(const SystemSettings& s, double fs, std::string& descripti
 }
 
 // Holds a value within the limit. A value that is not a number takes the limit with the sign of
-// the value before it, so an unstable system stays at its limit. `bounded` limits finite values
-// too (the user system); otherwise only non-finite ones are replaced.
+// the value before it, so an unstable system stays at its limit.
 class OutputLimiter {
 public:
-    explicit OutputLimiter(bool bounded) : bounded(bounded) {}
     double operator()(double v)
     {
         if (std::isnan(v)) {
             v = last < 0.0 ? -kOutputLimit : kOutputLimit;
             limited = true;
-        } else if (v > kOutputLimit && (bounded || std::isinf(v))) {
+        } else if (v > kOutputLimit) {
             v = kOutputLimit;
             limited = true;
-        } else if (v < -kOutputLimit && (bounded || std::isinf(v))) {
+        } else if (v < -kOutputLimit) {
             v = -kOutputLimit;
             limited = true;
         }
@@ -95,7 +93,6 @@ public:
     bool limited = false;
 
 private:
-    bool bounded;
     double last = 0.0;
 };
 
@@ -130,6 +127,12 @@ double PeakOf(const sigclass::WaveDouble& wave, int n)
     return peak;
 }
 
+std::string PeakPaneText(const char* name, double peak)
+{
+    const double whole = std::isnan(peak) ? 0.0 : std::trunc(std::clamp(peak, -kLargestPeakShown, kLargestPeakShown));
+    return Format("%s Peak=%lld", name, static_cast<long long>(whole));
+}
+
 SimulationResult Simulate(const SystemSettings& s, const sigclass::Waveform& x, int n, int sampleRate)
 {
     const double fs = sampleRate;
@@ -147,7 +150,7 @@ SimulationResult Simulate(const SystemSettings& s, const sigclass::Waveform& x, 
         r.description = Format(" thru Amplifier at %ddB", s.gainDb);
     } else {
         DesignedSystem system = Design(s, fs, r.description);
-        OutputLimiter limit(s.systemType == kSystemUserDesigned);
+        OutputLimiter limit;
         for (int i = 0; i < 500; ++i) r.response[i] = system.Response(i * 0.001);
         for (int i = 1; i <= n; ++i) r.output[i] = limit(system.Process(x[i]));
         system.Clear();

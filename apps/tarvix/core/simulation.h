@@ -37,7 +37,9 @@ struct SystemSettings {
     double yCoef[3] = {0.0, 0.0, 0.0};
 };
 
-// Output values of the user system are held within +-kOutputLimit.
+// Output values of every designed system (all but the amplifier) are held within +-kOutputLimit:
+// an unstable design, the user's or one whose cut-off the sampling rate cannot hold, stays at the
+// limit instead of running off to infinity.
 constexpr double kOutputLimit = 1000000.0;
 
 struct SimulationResult {
@@ -47,8 +49,7 @@ struct SimulationResult {
     double inputPeak = 0.0;
     double outputPeak = 0.0;
     std::string description;  // " thru Resonator(1000Hz,100Hz)" and the like
-    // Some output was held at the limit (the user system, or a system whose output stopped
-    // being a finite number).
+    // Some output or impulse-response value was held at the limit.
     bool limited = false;
 };
 
@@ -65,5 +66,12 @@ std::string UserSystemDescription(const double xCoef[4], const double yCoef[3]);
 
 // The largest magnitude of samples 1 .. n (0 when n is 0).
 double PeakOf(const sigclass::WaveDouble& wave, int n);
+
+// The largest peak the status panes show; larger (and non-finite) peaks are not numbers a reader
+// can use, and the panes are sized for this many digits.
+constexpr double kLargestPeakShown = 9999999999.0;
+// "<name> Peak=%d" with the peak truncated toward zero and held within +-kLargestPeakShown; 0 for
+// a peak that is not a number.
+std::string PeakPaneText(const char* name, double peak);
 
 }  // namespace tarvix

@@ -56,6 +56,16 @@ struct Format {
     unsigned bits = 0;
 };
 
+// The file's length in bytes, the read position kept; -1 when it cannot be measured.
+off_t FileLength(std::FILE* f)
+{
+    const off_t here = ftello(f);
+    if (here < 0 || fseeko(f, 0, SEEK_END) != 0) return -1;
+    const off_t end = ftello(f);
+    if (fseeko(f, here, SEEK_SET) != 0) return -1;
+    return end;
+}
+
 bool ReadFormat(std::FILE* f, Format& format)
 {
     std::uint32_t size;
@@ -89,8 +99,14 @@ std::optional<sigclass::Waveform> ReadWavFile(const std::string& path)
 
     const size_t bytesPerSample = format.bits / 8;
     const size_t frameBytes = bytesPerSample * format.channels;
-    const std::uint64_t frames = dataSize / frameBytes;
-    if (frames == 0 || frames > static_cast<std::uint64_t>(kMaxFileSamples)) return std::nullopt;
+    if (dataSize / frameBytes > static_cast<std::uint64_t>(kMaxFileSamples)) return std::nullopt;
+    // A data size beyond the whole file's length is a damaged header, not a short copy: the
+    // frames are bounded by what the file could hold, so that a few missing frames at the end
+    // still read as zeros while a size of gigabytes in a small file does not.
+    const off_t fileLength = FileLength(f);
+    if (fileLength < 0) return std::nullopt;
+    const std::uint64_t frames = std::min<std::uint64_t>(dataSize, static_cast<std::uint64_t>(fileLength)) / frameBytes;
+    if (frames == 0) return std::nullopt;
 
     std::optional<sigclass::Waveform> wave;
     try {

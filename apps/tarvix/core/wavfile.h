@@ -15,7 +15,8 @@ constexpr int kMaxFileSamples = 1 << 27;
 
 // The first channel of an 8- or 16-bit PCM file as doubles (8-bit c becomes (c - 128) * 256),
 // from index 1, at the file's rate. Chunks before "fmt " and between "fmt " and "data" are
-// skipped. Frames the data size promises but the file lacks stay 0. Nothing (and no message)
+// skipped. Frames the data size promises but the file lacks stay 0; a data size larger than the
+// whole file is taken as the file's length. Nothing (and no message)
 // for a file that cannot be opened, is not RIFF/WAVE, has a format chunk outside 16 .. 18 bytes,
 // no channel, a rate of 0, other than 8 or 16 bits, no whole frame, or more than
 // kMaxFileSamples frames.

@@ -57,7 +57,7 @@ bool CTarvixApp::initInstance()
     platform::CommandLineInfo info;
     parseCommandLine(info);
     if (!processShellCommand(info)) return false;
-    Frame()->resize(800, 640);  // room for six panels on a first start
+    Frame()->resize(kFirstWidth, kFirstHeight);
     Frame()->show();
     return true;
 }

@@ -21,6 +21,9 @@ class CTarvixApp : public platform::Application {
 public:
     CTarvixApp();
 
+    // The frame's size on a first start: room for six panels and both peak panes.
+    static constexpr int kFirstWidth = 800, kFirstHeight = 640;
+
     bool initInstance() override;
 
     CTarvixDoc* Doc() const;

@@ -124,9 +124,10 @@ void CTarvixDoc::Simulate()
     m_outputPeak = r.outputPeak;
     m_caption = m_inputCaption + QString::fromStdString(r.description);
     setTitle(m_caption);
-    if (r.limited && m_systemType == kSystemUserDesigned)
-        platform::messageBox(QStringLiteral("Warning: User Design Unstable!"), {},
-                             platform::mb::OkCancel | platform::mb::IconExclamation);
+    if (r.limited)
+        platform::messageBox(m_systemType == kSystemUserDesigned ? QStringLiteral("Warning: User Design Unstable!")
+                                                                 : QStringLiteral("Warning: System Output Limited!"),
+                             {}, platform::mb::OkCancel | platform::mb::IconExclamation);
 }
 
 void CTarvixDoc::Refresh()
@@ -257,6 +258,7 @@ void CTarvixDoc::OnSystemResonator()
 void CTarvixDoc::OnSystemLowPass()
 {
     CLowPassDlg dlg(frame());
+    dlg.AcceptBelow(m_sampleRate / 2.0);
     dlg.SetCutoff(m_lowCutoff);
     if (dlg.DoModal() != QDialog::Accepted) return;
     m_lowCutoff = dlg.Cutoff();
@@ -266,6 +268,7 @@ void CTarvixDoc::OnSystemLowPass()
 void CTarvixDoc::OnSystemBandPass()
 {
     CBandPassDlg dlg(frame());
+    dlg.AcceptBelow(m_sampleRate / 2.0);
     dlg.SetEdges(m_lowCutoff, m_highCutoff);
     if (dlg.DoModal() != QDialog::Accepted) return;
     m_lowCutoff = dlg.LowEdge();
@@ -276,6 +279,7 @@ void CTarvixDoc::OnSystemBandPass()
 void CTarvixDoc::OnSystemHighPass()
 {
     CHighPassDlg dlg(frame());
+    dlg.AcceptBelow(m_sampleRate / 2.0);
     dlg.SetCutoff(m_highCutoff);
     if (dlg.DoModal() != QDialog::Accepted) return;
     m_highCutoff = dlg.Cutoff();

@@ -1,6 +1,7 @@
 #include "mainframe.h"
 
 #include "ids.h"
+#include "simulation.h"
 
 namespace tarvix {
 
@@ -97,7 +98,9 @@ bool CMainFrame::onCreate()
             {kCmdSystemVocalTract, "VT"},
         }))
         return false;
-    setStatusPanes({{kPaneInputPeak, "Input Peak=000000"}, {kPaneOutputPeak, "Output Peak=000000"}});
+    // Room for the longest peak the panes show.
+    setStatusPanes({{kPaneInputPeak, QString::fromStdString(PeakPaneText("Input", kLargestPeakShown))},
+                    {kPaneOutputPeak, QString::fromStdString(PeakPaneText("Output", kLargestPeakShown))}});
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/modaldialog.h"
 #include "platform/fieldexchange.h"
 #include "updown.h"
@@ -55,6 +58,15 @@ UpDown* CNumberDlg::Spin(int upDownId) const
     for (size_t i = 0; i < fields.size(); ++i)
         if (fields[i].upDownId == upDownId) return spins[i];
     return nullptr;
+}
+
+void CNumberDlg::AcceptBelow(double limit)
+{
+    const int below = static_cast<int>(std::ceil(limit)) - 1;
+    for (NumberField& field : fields) {
+        field.acceptMax = std::min(field.acceptMax, below);
+        field.spinMax = std::min(field.spinMax, below);
+    }
 }
 
 void CNumberDlg::InitDialog()

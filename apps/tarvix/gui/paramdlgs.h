@@ -37,6 +37,9 @@ public:
     // Field 0 .. FieldCount() - 1, in the order of the rows.
     int Value(int field) const { return values[field]; }
     void SetValue(int field, int value) { values[field] = value; }
+    // Every field accepts (and its arrows reach) only values below `limit`: the filter dialogs
+    // take cut-offs below half the sampling rate, where a design can be stable. Before DoModal.
+    void AcceptBelow(double limit);
 
     // The controls by their resource ids (null when the dialog has none of that id).
     QLineEdit* Edit(int editId) const;

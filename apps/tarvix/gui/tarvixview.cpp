@@ -5,6 +5,7 @@
 #include "document.h"
 #include "ids.h"
 #include "panels.h"
+#include "simulation.h"
 #include "platform/dc.h"
 #include "platform/mainframe.h"
 #include "platform/printjob.h"
@@ -59,8 +60,7 @@ CTarvixDoc* CTarvixView::GetDocument() const { return static_cast<CTarvixDoc*>(d
 
 QString CTarvixView::PeakText(const char* name, double peak)
 {
-    const double whole = std::isfinite(peak) ? std::trunc(peak) : 0.0;
-    return QStringLiteral("%1 Peak=%2").arg(QString::fromLatin1(name)).arg(static_cast<long long>(whole));
+    return QString::fromStdString(PeakPaneText(name, peak));
 }
 
 void CTarvixView::onPaint(platform::DC& dc)

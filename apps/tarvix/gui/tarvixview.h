@@ -34,7 +34,7 @@ public:
     void OnViewImpulseResponse();
 
     // The peak panes' texts: "Input Peak=%d" and "Output Peak=%d" with the peak truncated toward
-    // zero (large peaks are written in full).
+    // zero (PeakPaneText).
     static QString PeakText(const char* name, double peak);
 
     bool m_showImpulse = false;

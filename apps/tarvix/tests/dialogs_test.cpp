@@ -51,6 +51,13 @@ TEST_F(TarvixDialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
     auto vowel = [] { return std::make_unique<CVowelDlg>(); };
     auto amp = [] { return std::make_unique<CAmplifierDlg>(); };
     auto band = [] { return std::make_unique<CBandPassDlg>(); };
+    auto below = [](std::unique_ptr<CNumberDlg> dlg, double limit) {
+        dlg->AcceptBelow(limit);
+        return dlg;
+    };
+    auto low8k = [&] { return below(std::make_unique<CLowPassDlg>(), 4000.0); };
+    auto high8k = [&] { return below(std::make_unique<CHighPassDlg>(), 4000.0); };
+    auto band4001 = [&] { return below(std::make_unique<CBandPassDlg>(), 2000.5); };
     const Case cases[] = {
         {"sine 6000", sine, {{1000, "6000"}}, "Please enter an integer between 1 and 5000.", 1000},
         {"sine 5000", sine, {{1000, "5000"}}, "", 0},
@@ -68,6 +75,12 @@ TEST_F(TarvixDialogs, NumberFieldsAreCheckedInOrderWithTheFrameworksMessages)
         {"gain not a number", amp, {{1019, "loud"}}, "Please enter an integer.", 1019},
         {"band edges reversed are allowed", band, {{1010, "3000"}, {1012, "200"}}, "", 0},
         {"band high edge not a number", band, {{1012, "1 2"}}, "Please enter a positive integer.", 1012},
+        {"low-pass at half of 8000 Hz", low8k, {{1004, "4000"}}, "Please enter an integer between 1 and 3999.", 1004},
+        {"low-pass just below half of 8000 Hz", low8k, {{1004, "3999"}}, "", 0},
+        {"high-pass at half of 8000 Hz", high8k, {{1006, "4000"}}, "Please enter an integer between 1 and 3999.", 1006},
+        {"band edge above half of 4001 Hz", band4001, {{1010, "2001"}}, "Please enter an integer between 1 and 2000.",
+         1010},
+        {"band edges below half of 4001 Hz", band4001, {{1010, "2000"}, {1012, "1999"}}, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +137,13 @@ TEST_F(TarvixDialogs, ArrowsStepWithinTheirRange)
         {"gain arrows reach -100", [] { return std::make_unique<CAmplifierDlg>(); }, 1019, 1020, -98, -4, "-100"},
         {"gain arrows reach 100", [] { return std::make_unique<CAmplifierDlg>(); }, 1019, 1020, 99, 2, "100"},
         {"typed value above the range", [] { return std::make_unique<CSawtoothDlg>(); }, 1002, 1003, 7000, 1, "5000"},
+        {"low-pass arrows stop below half the rate",
+         [] {
+             auto dlg = std::make_unique<CLowPassDlg>();
+             dlg->AcceptBelow(4000.0);
+             return dlg;
+         },
+         1004, 1005, 3990, 20, "3999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -131,6 +131,69 @@ TEST_F(TarvixDocument, UnstableUserDesignWarnsOnceAndIsHeld)
     EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
+TEST_F(TarvixDocument, FiltersBeyondHalfAFilesRateAreHeldWarnedAndRefused)
+{
+    // A 5000 Hz low-pass chosen at 12800 Hz, then an 8 kHz file: the design cannot hold there.
+    AnswerFields({{1004, "5000"}});
+    Command(kCmdSystemLowPass);
+    ASSERT_EQ(Doc()->m_lowCutoff, 5000);
+    WavSpec spec;
+    spec.rate = 8000;
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 8000; ++i) samples.push_back(static_cast<std::int16_t>(12000 * std::sin(i * 0.7)));
+    const std::string path = TempPath("eight.wav");
+    WriteFile(path, WavBytes(spec, Pcm16(samples)));
+    platform::FileDialogCapture files;
+    platform::MessageBoxCapture boxes;
+    files.answer(QString::fromStdString(path));
+    Command(kCmdInputFromFile);
+    ASSERT_EQ(Doc()->m_sampleRate, 8000);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Warning: System Output Limited!");
+    EXPECT_EQ(Doc()->m_outputPeak, kOutputLimit);
+    Frame()->runIdleUpdates();
+    EXPECT_EQ(Frame()->paneText(2), "Output Peak=1000000");
+
+    // The saved output is scaled to 32000 at the limit, and much of it is held there.
+    const std::string saved = TempPath("held.wav");
+    files.answer(QString::fromStdString(saved));
+    Command(kCmdSaveAudio);
+    const auto back = ReadWavFile(saved);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->Length(), 8000);
+    int atLimit = 0;
+    for (int i = 1; i <= 8000; ++i) {
+        ASSERT_LE(std::fabs((*back)[i]), 32000.0) << i;
+        if (std::fabs((*back)[i]) == 32000.0) ++atLimit;
+    }
+    EXPECT_GT(atLimit, 4000);
+
+    // At 8 kHz the filter dialogs take cut-offs below 4000 Hz only.
+    struct Case {
+        int command;
+        std::vector<std::pair<int, QString>> fields;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {kCmdSystemLowPass, {{1004, "4000"}}, "Please enter an integer between 1 and 3999."},
+        {kCmdSystemHighPass, {{1006, "4000"}}, "Please enter an integer between 1 and 3999."},
+        {kCmdSystemBandPass, {{1010, "100"}, {1012, "4000"}}, "Please enter an integer between 1 and 3999."},
+        {kCmdSystemLowPass, {{1004, "3999"}}, ""},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        AnswerFields(c.fields);
+        Command(c.command);
+        if (c.message[0] != 0) {
+            ASSERT_FALSE(boxes.boxes().empty()) << c.command;
+            EXPECT_EQ(boxes.boxes().front().text, c.message) << c.command;
+        }
+    }
+    EXPECT_EQ(Doc()->m_lowCutoff, 3999);
+    EXPECT_EQ(Doc()->m_highCutoff, 2000);
+    EXPECT_LE(Doc()->m_outputPeak, kOutputLimit);
+}
+
 TEST_F(TarvixDocument, FromFileReadsTheWholeFile)
 {
     WavSpec spec;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "generators.h"
+#include "wavfile.h"
 #include "sigclass/lti.h"
 
 namespace tarvix {
@@ -149,6 +152,91 @@ TEST(TarvixSimulate, UnstableDesignsStayFinite)
     for (int i = 1; i <= r.impulse.Length(); ++i) ASSERT_TRUE(std::isfinite(r.impulse[i])) << i;
     EXPECT_TRUE(std::isfinite(r.outputPeak));
     EXPECT_TRUE(r.limited);
+}
+
+TEST(TarvixSimulate, UnstableDesignsAreHeldAtTheLimit)
+{
+    // Band edges reversed, and cut-offs above half of an 8 kHz rate: poles outside the unit circle.
+    struct Case {
+        const char* what;
+        int type, low, high, rate;
+    };
+    const Case cases[] = {
+        {"band-pass 2000/500 at 12800 Hz", kSystemBandPass, 2000, 500, 12800},
+        {"low-pass 5000 at 8000 Hz", kSystemLowPass, 5000, 0, 8000},
+        {"high-pass 5000 at 8000 Hz", kSystemHighPass, 0, 5000, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sigclass::Waveform x(c.rate, c.rate);
+        for (int i = 1; i <= c.rate; ++i) x[i] = 10000 * std::sin(i * 0.3);
+        SystemSettings s = System(c.type);
+        s.lowCutoff = c.low;
+        s.highCutoff = c.high;
+        const SimulationResult r = Simulate(s, x, c.rate, c.rate);
+        EXPECT_TRUE(r.limited);
+        EXPECT_EQ(r.outputPeak, kOutputLimit);
+        int held = 0;
+        for (int i = 1; i <= c.rate; ++i) {
+            ASSERT_LE(std::fabs(r.output[i]), kOutputLimit) << i;
+            if (std::fabs(r.output[i]) == kOutputLimit) ++held;
+        }
+        EXPECT_GT(held, c.rate / 2);
+        for (int i = 2; i <= r.impulse.Length(); ++i) ASSERT_LE(std::fabs(r.impulse[i]), kOutputLimit) << i;
+    }
+}
+
+TEST(TarvixSimulate, CutOffsBelowHalfTheRateGiveSaneOutput)
+{
+    // Filters the dialogs accept for an 8 kHz file: the output stays within the limit, the
+    // peak pane's text within the room made for it, and the saved samples within +-32000 with the
+    // peak at 32000.
+    const int rate = 8000, n = 2000;
+    sigclass::Waveform x(n, rate);
+    for (int i = 1; i <= n; ++i) x[i] = i % 40 == 0 ? 20000.0 : 3000 * std::sin(i * 1.7);
+    const size_t room = PeakPaneText("Output", kLargestPeakShown).size();
+    auto check = [&](const SystemSettings& s) {
+        const SimulationResult r = Simulate(s, x, n, rate);
+        ASSERT_LE(r.outputPeak, kOutputLimit) << r.description;
+        ASSERT_LE(PeakPaneText("Output", r.outputPeak).size(), room) << r.description;
+        if (r.outputPeak == 0.0) return;
+        int largest = 0;
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_TRUE(std::isfinite(r.output[i])) << r.description << " " << i;
+            largest = std::max(largest, std::abs(int(ScaledSample(r.output[i], 32000.0 / r.outputPeak))));
+        }
+        ASSERT_LE(largest, 32000) << r.description;
+        ASSERT_GE(largest, 31999) << r.description;
+    };
+    // Every 13th cut-off, and every one of the last hundred below half the rate, where the
+    // designs come near the edge of stability.
+    for (int f = 1; f < rate / 2; f += f < rate / 2 - 100 ? 13 : 1) {
+        SystemSettings low = System(kSystemLowPass), high = System(kSystemHighPass);
+        low.lowCutoff = f;
+        high.highCutoff = f;
+        check(low);
+        check(high);
+    }
+    for (int lo = 1; lo < rate / 2; lo += 199)
+        for (int hi = 3999; hi >= 1; hi -= 211) {
+            SystemSettings band = System(kSystemBandPass);
+            band.lowCutoff = lo;
+            band.highCutoff = hi;
+            check(band);
+        }
+}
+
+TEST(TarvixPeakText, LargeAndMeaninglessPeaksStayReadable)
+{
+    struct Case {
+        double peak;
+        const char* text;
+    };
+    const Case cases[] = {{1000000.0, "Output Peak=1000000"},      {9999999999.9, "Output Peak=9999999999"},
+                          {3.0e307, "Output Peak=9999999999"},     {INFINITY, "Output Peak=9999999999"},
+                          {-INFINITY, "Output Peak=-9999999999"},  {NAN, "Output Peak=0"},
+                          {42.9, "Output Peak=42"}};
+    for (const Case& c : cases) EXPECT_EQ(PeakPaneText("Output", c.peak), c.text) << c.peak;
 }
 
 TEST(TarvixSimulate, EmptyInputHasNoPeaks)

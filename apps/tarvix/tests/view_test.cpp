@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QLabel>
+#include <QStatusBar>
 
 #include <cmath>
 #include <filesystem>
@@ -57,6 +59,29 @@ TEST_F(TarvixViewTest, PeakPanesFollowTheDocument)
     const Case cases[] = {{99.9, "Input Peak=99"}, {0.0, "Input Peak=0"}, {3276800000.0, "Input Peak=3276800000"},
                           {NAN, "Input Peak=0"}};
     for (const Case& c : cases) EXPECT_EQ(CTarvixView::PeakText("Input", c.peak), c.text);
+}
+
+TEST_F(TarvixViewTest, PeakPanesShowTheirLongestTextWholeInTheFirstWindow)
+{
+    Frame()->resize(CTarvixApp::kFirstWidth, CTarvixApp::kFirstHeight);
+    testsupport::pump();
+    Doc()->m_inputPeak = 40028.0;
+    Doc()->m_outputPeak = 3.0e307;  // an unstable design's output, before it was held
+    Frame()->runIdleUpdates();
+    const QStatusBar* bar = Frame()->statusBar();
+    ASSERT_NE(bar, nullptr);
+    int found = 0;
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->text().contains("Peak=")) continue;
+        ++found;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+        const QRect inBar(label->mapTo(bar, QPoint(0, 0)), label->size());
+        EXPECT_GE(inBar.left(), 0);
+        EXPECT_LE(inBar.right(), bar->width());
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(Frame()->paneText(2), "Output Peak=9999999999");
 }
 
 TEST_F(TarvixViewTest, ImpulsePanelIsShownOnRequest)

@@ -70,6 +70,32 @@ TEST(TarvixWavRead, OtherChunksAreSkippedAndMissingDataStaysZero)
     EXPECT_EQ((*wave)[10], 0.0);
 }
 
+TEST(TarvixWavRead, DataSizeBeyondTheFileIsBoundedByTheFileLength)
+{
+    // 44 header bytes and 100 sample bytes: a 144-byte file whose header promises 0x0FFFFFFE
+    // data bytes. Its frames are bounded by the 144 bytes, so 144 / frame bytes of them.
+    struct Case {
+        std::uint16_t channels;
+        int presentFrames;
+        int expectedLength;
+    };
+    const Case cases[] = {{1, 50, 72}, {2, 25, 36}};
+    for (const Case& c : cases) {
+        WavSpec spec;
+        spec.channels = c.channels;
+        spec.dataSizeOverride = 0x0FFFFFFE;
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < c.presentFrames * c.channels; ++i) samples.push_back(static_cast<std::int16_t>(i + 1));
+        const auto bytes = WavBytes(spec, Pcm16(samples));
+        ASSERT_EQ(bytes.size(), 144u);
+        const auto wave = ReadBytes(bytes);
+        ASSERT_TRUE(wave) << c.channels;
+        ASSERT_EQ(wave->Length(), c.expectedLength) << c.channels;
+        for (int i = 1; i <= c.presentFrames; ++i) ASSERT_EQ((*wave)[i], (i - 1) * c.channels + 1) << i;
+        for (int i = c.presentFrames + 1; i <= c.expectedLength; ++i) ASSERT_EQ((*wave)[i], 0.0) << i;
+    }
+}
+
 TEST(TarvixWavRead, FramesWiderThanOneBlockAreRead)
 {
     WavSpec spec;

@@ -7,6 +7,7 @@
 #include "txextract.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vorrel {
 
@@ -14,7 +15,9 @@ int binsForPeriods(int n) { return std::clamp(n / 10, 10, kMaxBins); }
 
 bool noVoicedSpeech(const Recording& r) { return !(r.m_maxbin > r.m_threshold); }
 
-void analyse(Recording& r, Progress& progress) {
+namespace {
+
+void analyseSteps(Recording& r, Progress& progress) {
     r.m_analysed = false;
     r.m_threshold = 0.05;
     r.m_nbins = kMaxBins;
@@ -43,6 +46,18 @@ void analyse(Recording& r, Progress& progress) {
         CalcCQ(r);
     }
     r.m_analysed = true;
+}
+
+}  // namespace
+
+bool analyse(Recording& r, Progress& progress) {
+    try {
+        analyseSteps(r, progress);
+        return true;
+    } catch (const std::bad_alloc&) {
+        r.m_analysed = false;
+        return false;
+    }
 }
 
 }  // namespace vorrel

@@ -15,8 +15,9 @@ namespace vorrel {
 
 // Histogram bins for n periods: n / 10, within 10 .. 128.
 int binsForPeriods(int n);
-// Needs LX or TX present; sets m_analysed at the end.
-void analyse(Recording& r, Progress& progress);
+// Needs LX or TX present; sets m_analysed at the end. False when the memory left cannot hold the
+// analysis of this recording; m_analysed stays false then.
+bool analyse(Recording& r, Progress& progress);
 // True when the largest Dx1 bin is too small for the panels to mean anything.
 bool noVoicedSpeech(const Recording& r);
 

@@ -51,7 +51,6 @@ void CalcCQ(Recording& r) {
     const std::size_t n = T.size();
     const double dt = r.txFrame();
     const int L = pauseLimit(dt);
-    const int nb = r.m_nbins;
     r.m_closed.assign(n, 0);
     std::int64_t b = 0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -67,7 +66,14 @@ void CalcCQ(Recording& r) {
         r.m_closed[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(e, b, b + std::max<std::int64_t>(p, 0)) - b);
         b += p;
     }
+    CalcQx(r);
+}
 
+void CalcQx(Recording& r) {
+    const auto& T = *r.m_tx;
+    const std::size_t n = std::min(T.size(), r.m_closed.size());
+    const double dt = r.txFrame();
+    const int nb = r.m_nbins;
     r.m_qx.fill(0);
     for (std::size_t k = 0; k < n; ++k) {
         if (!validBin(FxBin(1 / (T[k] * dt), nb), nb)) continue;

@@ -11,5 +11,8 @@ namespace vorrel {
 // t0 plus the closed duration of the period from t0 to t1 (seconds from the start of the TX track).
 double ClosedEnd(const Recording& r, double t0, double t1);
 void CalcCQ(Recording& r);
+// The Qx histogram and the closed-quotient mean and spread from m_closed (CalcCQ's last step):
+// quotients in the first and last bins are not counted.
+void CalcQx(Recording& r);
 
 }  // namespace vorrel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace vorrel {
 namespace {
@@ -50,7 +51,7 @@ bool readFrames(int fd, const orv::item_header& h, std::vector<Sample>& out) {
 }
 
 // Finds and reads one item; false when it is absent. A failed read or an item of another shape
-// shows "Read error on <path>" and leaves the item absent with a zeroed header.
+// (or one too large for memory) shows "Read error on <path>" and leaves the item absent with a zeroed header.
 template <typename Sample>
 bool readItem(int fd, int type, const std::string& spec, const std::string& path, orv::item_header& hdr,
               std::optional<std::vector<Sample>>& data, const Warn& warn) {
@@ -60,7 +61,13 @@ bool readItem(int fd, int type, const std::string& spec, const std::string& path
         return false;
     }
     std::vector<Sample> buffer;
-    if (!shapeFits(hdr, sizeof(Sample)) || !readFrames(fd, hdr, buffer)) {
+    bool read = false;
+    try {
+        read = shapeFits(hdr, sizeof(Sample)) && readFrames(fd, hdr, buffer);
+    } catch (const std::bad_alloc&) {
+        read = false;  // more frames than memory holds: dropped like an unreadable item
+    }
+    if (!read) {
         warn("Read error on " + path);
         hdr = orv::item_header{};
         return false;

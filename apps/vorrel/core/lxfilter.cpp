@@ -9,7 +9,8 @@ namespace vorrel {
 
 BandEdges lxBandEdges(double frameduration) {
     double nyquist = 0.5 / frameduration;
-    return {std::max(kLxLowEdge, 0.001 * nyquist), std::min(kLxHighEdge, 0.999 * nyquist)};
+    return {std::min(std::max(kLxLowEdge, 0.001 * nyquist), kLxLowEdgeCeiling),
+            std::min(kLxHighEdge, 0.999 * nyquist)};
 }
 
 void ReverseSamples(std::int16_t* samples, std::size_t n) { std::reverse(samples, samples + n); }
@@ -24,16 +25,17 @@ void normaliseLx(std::vector<std::int16_t>& x) {
         std::fill(x.begin(), x.end(), 0);
         return;
     }
-    std::vector<double> scaled(x.size());
+    // Rescaled in place: the values run from -30000 to 30000 and fit the 16-bit samples, so an
+    // hour of signal needs no copy.
     double sum = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        scaled[i] = std::trunc((x[i] - lo) * 60000.0 / (hi - lo) - 30000);
-        sum += scaled[i];
+    for (std::int16_t& v : x) {
+        v = static_cast<std::int16_t>(std::trunc((v - lo) * 60000.0 / (hi - lo) - 30000));
+        sum += v;
     }
     const double mean = sum / static_cast<double>(x.size());
     double sq = 0;
     std::size_t count = 0;
-    for (double v : scaled) {
+    for (std::int16_t v : x) {
         double d = v - mean;
         if (d > 1000) {
             sq += d * d;
@@ -45,10 +47,7 @@ void normaliseLx(std::vector<std::int16_t>& x) {
         return;
     }
     const double rms = std::sqrt(sq / static_cast<double>(count));
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        double v = (scaled[i] - mean) * 4096 / rms;
-        x[i] = static_cast<std::int16_t>(std::clamp(std::trunc(v), -32767.0, 32767.0));
-    }
+    for (std::int16_t& v : x) v = static_cast<std::int16_t>(std::clamp(std::trunc((v - mean) * 4096 / rms), -32767.0, 32767.0));
 }
 
 void FilterLx(Recording& r, Progress& progress) {

@@ -15,11 +15,15 @@ namespace vorrel {
 
 constexpr double kLxLowEdge = 40.0;
 constexpr double kLxHighEdge = 4000.0;
+// The lowest Fx the histograms show: the lower edge, which follows high sampling rates up, never
+// passes it, or the fundamental of a low voice would be filtered out and its cycles seen twice.
+constexpr double kLxLowEdgeCeiling = 60.0;
 
 struct BandEdges {
     double lower, upper;
 };
-// The pass band used for a sampling interval (seconds).
+// The pass band used for a sampling interval (seconds): 40 Hz or 0.001 x Nyquist, whichever is
+// higher, up to 60 Hz; 4000 Hz or 0.999 x Nyquist, whichever is lower.
 BandEdges lxBandEdges(double frameduration);
 
 // Posts the steps "Filtering Lx - Forwards" and "Filtering Lx - Backwards".

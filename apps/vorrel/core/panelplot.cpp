@@ -9,6 +9,7 @@
 #include "vek/lines.h"
 #include "vek/text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -22,6 +23,11 @@ constexpr int kColour = 20;
 constexpr int kOverlayColour = 16;
 constexpr int kAxesColours = 20242420;
 constexpr int kOverlayColours = 20242416;
+// Histogram data x flags: the pair is the first bin's start and the scale's end ("first and end"),
+// so bin i is drawn from a + i x (b - a) / n (by equal ratios on the logarithmic Fx scale), over
+// the same range the bins were counted on; kept ranges.
+constexpr int kFxBinsFlags = 0x20C8;
+constexpr int kLinearBinsFlags = 0x2048;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char text[256];
@@ -80,14 +86,14 @@ public:
         const bool overlay = f_[Overlay] && f_[all];
         const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
         if (f_[all]) {
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, 0x20C4, kAxesColours, "All Tx");
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours, "All Tx");
             if (overlay && f_[regular]) {
-                steps(fx, dxregular, r_.m_nbins, 0x20C4, regularColours);
+                steps(fx, dxregular, r_.m_nbins, kFxBinsFlags, regularColours);
                 label("Regular Tx", kOverlayColour, 1);
             }
         }
         if (f_[regular] && !overlay)
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, 0x20C4, regularColours,
+            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
                       "Regular Tx");
     }
 
@@ -98,13 +104,13 @@ public:
         pair(Cum1, Cum2, {0, 100}, 0x40, "Time (%)", r_.m_cum1.data(), r_.m_cum2.data());
         if (f_[Qx])
             histogram({0, 100}, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)}, 0x44, 0xC0,
-                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), 0x2044, kAxesColours, "Qx");
+                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), kLinearBinsFlags, kAxesColours, "Qx");
         if (f_[Jitter])
             histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, 0x44, 0xC0,
-                      "Jitter %", "Time (s)", r_.m_jitter.data(), 0x2044, kAxesColours, "Jitter");
+                      "Jitter %", "Time (s)", r_.m_jitter.data(), kLinearBinsFlags, kAxesColours, "Jitter");
         if (f_[Shimmer] && r_.hasSP())
             histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, 0x44, 0xC0,
-                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), 0x2044, kAxesColours, "Shimmer");
+                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), kLinearBinsFlags, kAxesColours, "Shimmer");
         const int levels = vekstate.params.greylevels;
         if (f_[Cx]) {
             CalcCrossplot(r_, levels);
@@ -139,11 +145,31 @@ private:
         const auto lines = statsLines(r_);
         const float w = vekcharwidth();
         const float s = r_.hasLX() ? 1.0f / 11 : 0.1f;
-        float y = 1 - s;
+        // The lines stand as a column centred on 34 characters; in a narrow panel they move left,
+        // and where even the whole panel is too narrow they are drawn in vector text sized to it,
+        // so that every line stays whole.
+        constexpr float kMargin = 0.01f;
+        const float room = 1 - 2 * kMargin;
+        float widest = 0, widestUnit = 0;
         for (const auto& line : lines) {
-            vektext(kColour, 0.5f - 17 * w, y, line.c_str());
+            widest = std::max(widest, vekstrwidth(line.c_str()));
+            widestUnit = std::max(widestUnit, vekfontwidth(line.c_str(), 1, 0, 0));
+        }
+        float y = 1 - s;
+        if (widest <= room) {
+            const float x = std::max(kMargin, std::min(0.5f - 17 * w, 1 - kMargin - widest));
+            for (const auto& line : lines) {
+                vektext(kColour, x, y, line.c_str());
+                y -= s;
+            }
+            return;
+        }
+        const float size = widestUnit > 0 ? std::min(room / widestUnit, 0.6f * s) : 0.6f * s;
+        for (const auto& line : lines) {
+            vekfonttext(kColour, kMargin, y, line.c_str(), size, 0, 0);
             y -= s;
         }
+        vekflush();
     }
 
     Recording& r_;

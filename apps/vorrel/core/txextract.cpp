@@ -10,7 +10,8 @@
 namespace vorrel {
 
 void ExtractTx(Recording& r) {
-    orv::orvnewheader(r.m_txhdr, 3, 0, 4, 1, 0.000001, 0, 0, 0, 1);
+    // The periods count from the first LX sample, so the track starts where the LX item does.
+    orv::orvnewheader(r.m_txhdr, 3, 0, 4, 1, 0.000001, r.m_lxhdr.offset, 0, 0, 1);
     setHistory(r.m_txhdr, "TX", r.m_path);
     const double txdur = r.m_txhdr.frameduration;
     const auto& x = *r.m_lxf;

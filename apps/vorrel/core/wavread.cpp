@@ -8,6 +8,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace vorrel {
 namespace {
@@ -63,7 +64,13 @@ bool ReadWavFile(Recording& r, const std::string& path, const Warn& warn) {
     if (end < here || std::fseek(f.get(), here, SEEK_SET) != 0) return false;
     const std::size_t available = std::min<std::size_t>(size, static_cast<std::size_t>(end - here));
     const std::size_t frames = available / (static_cast<std::size_t>(channels) * bytes);
-    std::vector<std::int16_t> sp(channels == 2 ? frames : 0), lx(frames);
+    std::vector<std::int16_t> sp, lx;
+    try {
+        sp.resize(channels == 2 ? frames : 0);
+        lx.resize(frames);
+    } catch (const std::bad_alloc&) {
+        return false;  // a recording larger than memory: refused like any unreadable file
+    }
     const std::size_t frameBytes = static_cast<std::size_t>(channels) * bytes;
     std::size_t got = 0;
     unsigned char block[512];

@@ -54,12 +54,19 @@ bool CVorrelDoc::onOpenDocument(const QString& path) {
         return false;
     }
     m_analysing = true;
+    bool analysed = false;
     {
         platform::CommandBlocker block;
         CProgressDlg progress(frame());
-        analyse(m_rec, progress);
+        analysed = analyse(m_rec, progress);
     }
     m_analysing = false;
+    if (!analysed) {
+        m_rec.reset();
+        warning("Not enough memory to analyse '" + file + "'");
+        updateAllViews(nullptr);
+        return false;
+    }
     return true;
 }
 

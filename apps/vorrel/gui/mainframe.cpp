@@ -3,6 +3,13 @@
 #include "ids.h"
 #include "vorrelview.h"
 
+#include <QAction>
+#include <QPalette>
+#include <QToolBar>
+
+#include <algorithm>
+#include <vector>
+
 namespace vorrel {
 
 using platform::Accelerator;
@@ -86,13 +93,8 @@ bool CMainFrame::onCreate() {
         {"Shift+Delete", cmd::EditCut},   {"Ctrl+Insert", cmd::EditCopy},  {"Shift+Insert", cmd::EditPaste},
         {"F6", cmd::NextPane},            {"Shift+F6", cmd::PrevPane},
     });
-    setToolBar({
-        {cmd::FileNew, "New"},
-        {cmd::FileOpen, "Open"},
-        {id::FileSaveStatistics, "Save"},
-        {0},
-        {cmd::FilePrint, "Print"},
-        {0},
+    // The ten panel buttons, lettered in blue.
+    const std::vector<ToolButton> panelButtons = {
         {id::ViewDx1, "Dx1"},
         {id::ViewDx2, "Dx2"},
         {id::ViewCum1, "Cm1"},
@@ -103,7 +105,26 @@ bool CMainFrame::onCreate() {
         {id::ViewCx, "Cx"},
         {id::ViewPhonetogram, "Phx"},
         {id::ViewStats, "Sta"},
-    });
+    };
+    std::vector<ToolButton> buttons = {
+        {cmd::FileNew, "New"},
+        {cmd::FileOpen, "Open"},
+        {id::FileSaveStatistics, "Save Stats"},  // not "Save": that is the file's own Save
+        {0},
+        {cmd::FilePrint, "Print"},
+        {0},
+    };
+    buttons.insert(buttons.end(), panelButtons.begin(), panelButtons.end());
+    QToolBar* bar = setToolBar(buttons);
+    for (QAction* action : bar->actions()) {
+        const auto isPanel = [&](const ToolButton& b) { return b.id == action->data().toInt(); };
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || std::none_of(panelButtons.begin(), panelButtons.end(), isPanel)) continue;
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::blue);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::blue);
+        button->setPalette(palette);
+    }
     setStatusPanes({StatusPane(id::CaptionPane, CVorrelView::caption(), true)});
     return true;
 }

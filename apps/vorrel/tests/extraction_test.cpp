@@ -32,7 +32,8 @@ TEST(VorrelExtraction, BandEdgesFollowTheSamplingRate) {
     const struct {
         int rate;
         double lower, upper;
-    } cases[] = {{8000, 40, 3996}, {44100, 40, 4000}, {10000, 40, 4000}, {100000, 50, 4000}};
+    } cases[] = {{8000, 40, 3996},    {44100, 40, 4000},  {10000, 40, 4000}, {100000, 50, 4000},
+                 {110000, 55, 4000},  {120000, 60, 4000}, {192000, 60, 4000}};
     for (const auto& c : cases) {
         BandEdges e = lxBandEdges(1.0 / c.rate);
         EXPECT_NEAR(e.lower, c.lower, 1e-9) << c.rate;
@@ -75,6 +76,57 @@ TEST(VorrelExtraction, NormalisedPositiveExcursionsHaveRms4096) {
     for (auto v : x)
         if (v > 1000 * 4096.0 / 20000) sq += double(v) * v, ++n;  // roughly the same samples
     EXPECT_NEAR(std::sqrt(sq / n), 4096, 400);
+}
+
+TEST(VorrelExtraction, NormalisationFollowsTheDeviationsAbove1000) {
+    // Expected values from a python3 version of the steps: rescale to -30000..30000 (truncated),
+    // mean -1816, root mean square over the deviations above 1000 (one of them exactly 1000, left
+    // out; 460 and 508 left out too), then (x - mean) x 4096 / rms truncated.
+    std::vector<std::int16_t> x{-2000, 3000, 340, 387, 1, 464, 391, 432, 123};
+    normaliseLx(x);
+    EXPECT_EQ(x, (std::vector<std::int16_t>{-5126, 5787, -18, 83, -758, 251, 92, 181, -492}));
+}
+
+TEST(VorrelExtraction, CycleStartsMustRiseAbove1500) {
+    // Ten-sample pulses every 100 samples at 10 kHz that jump from 0 straight to their height:
+    // the crossing sample is the pulse top, so only pulses above 1500 start periods.
+    const struct {
+        std::int16_t height;
+        bool periods;
+    } cases[] = {{1500, false}, {1501, true}};
+    for (const auto& c : cases) {
+        std::vector<std::int16_t> pulses(10000, 0);
+        for (std::size_t i = 0; i < pulses.size(); ++i)
+            if (i % 100 >= 50 && i % 100 < 60) pulses[i] = c.height;
+        Recording r = lxRecording(pulses, 10000);
+        r.m_lxf = pulses;
+        ExtractTx(r);
+        ASSERT_TRUE(r.hasTX());
+        if (!c.periods) {
+            EXPECT_EQ(r.periodCount(), 0) << c.height;
+            continue;
+        }
+        // The first start is at sample 50 (the tracker is still 0 there); the second crossing of
+        // the 750 floor is placed 750 / 1501 of a sample past sample 150, so the second period ends
+        // 49.97 us late; from then on every period is 100 samples.
+        ASSERT_EQ(r.periodCount(), 100) << c.height;
+        EXPECT_EQ((*r.m_tx)[0], 5000);
+        EXPECT_EQ((*r.m_tx)[1], 10050);
+        for (int k = 2; k < 100; ++k) EXPECT_EQ((*r.m_tx)[k], 10000) << k;
+    }
+}
+
+TEST(VorrelExtraction, LowVoiceAtAHighRateKeepsItsFundamental) {
+    // 65 Hz cycles (2954 samples) at 192 kHz for 2 s: about 130 periods at 64.997 Hz, not twice
+    // as many. A lower band edge of 0.001 x Nyquist (96 Hz) would halve every cycle.
+    Recording r = lxRecording(test::lxCycles({2954}, 384000, 0.5), 192000);
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    EXPECT_NEAR(r.periodCount(), 130, 2);
+    // The first two periods take the filter's start; the rest are the cycle to 0.5 %.
+    for (int k = 2; k < r.periodCount(); ++k) EXPECT_NEAR((*r.m_tx)[k], 15385, 80) << k;
+    EXPECT_NEAR(r.m_meanfx, 64.997, 0.1);
+    EXPECT_NEAR(r.m_cqmean, 33, 3);  // above half height for two thirds of the contact
 }
 
 TEST(VorrelExtraction, SilenceAndFlatSignalsGiveNoPeriods) {

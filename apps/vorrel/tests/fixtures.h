@@ -40,9 +40,10 @@ struct WavSpec {
 void writeWav(const std::string& path, const WavSpec& spec, const std::vector<std::uint8_t>& data);
 std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& interleaved);
 
-// An ORV data file holding the given items (empty vectors are left out), SP and LX at `rate`.
+// An ORV data file holding the given items (empty vectors are left out), SP and LX at `rate`,
+// starting `offset` seconds into the recording (TX at 0).
 void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, const std::vector<std::int16_t>& lx,
-              const std::vector<std::int32_t>& txUs, int rate);
+              const std::vector<std::int32_t>& txUs, int rate, double offset = 0);
 // An item appended as raw bytes, so that its header can say what a damaged file's can: 32-bit
 // periods of about 100 frames (type 3) or else 16-bit samples; `held` frames follow the header,
 // which claims `claimed`. A frame duration of 0 takes the usual one of its type.

@@ -157,5 +157,31 @@ TEST(VorrelShimmer, AmplitudeStepsShowAsShimmer) {
     EXPECT_GT(r.m_shimmermax, 0.3);
 }
 
+TEST(VorrelHistograms, CumulativePercentagesDivideByTheirOwnTimes) {
+    // n periods at 100 Hz then n at 200 Hz. python3, with empty bins raised to one TX frame (1 us)
+    // first: Dx1 sums divided by the voiced time (all periods + 1 us), Dx2 sums by the regular time
+    // (the first and last periods have no two neighbours). Cumulative values at the 100 Hz bin and
+    // at the bin below (Dx1) or of (Dx2) 200 Hz.
+    const struct {
+        int n, bins, low, high;
+        double cum1Low, cum1BelowHigh, cum2Low, cum2High;
+    } cases[] = {
+        {100, 20, 4, 10, 66.66688888874073, 66.66722222185182, 66.66693602693603, 100.00060606060609},
+        {20, 10, 2, 5, 66.66711110962963, 66.6677777740741, 66.66736842105263, 100.00140350877193},  // under 1 s
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> periods(c.n, 10000);
+        periods.insert(periods.end(), c.n, 5000);
+        Recording r = test::txRecording(periods);
+        NoProgress none;
+        analyse(r, none);
+        ASSERT_EQ(r.m_nbins, c.bins);
+        EXPECT_NEAR(r.m_cum1[c.low], c.cum1Low, 1e-9) << c.n;
+        EXPECT_NEAR(r.m_cum1[c.high - 1], c.cum1BelowHigh, 1e-9) << c.n;
+        EXPECT_NEAR(r.m_cum2[c.low], c.cum2Low, 1e-9) << c.n;
+        EXPECT_NEAR(r.m_cum2[c.high], c.cum2High, 1e-9) << c.n;
+    }
+}
+
 }  // namespace
 }  // namespace vorrel

@@ -31,6 +31,18 @@ Opened open(const std::string& path, const ItemSpecs& specs = {}) {
     return o;
 }
 
+// Adds an LX item of these samples (of their size) and frame duration through the ORV library.
+template <typename Sample>
+void appendLx(const std::string& path, double frameduration, const std::vector<Sample>& samples) {
+    orv::item_header h;
+    orv::orvnewheader(h, 2, 0, sizeof(Sample), 1, frameduration, 0, 1, 0, 0);
+    orv::orvsettext(h.history, "test/LX");
+    const int ch = orv::orvnewchannel(path, h);
+    const int n = static_cast<int>(samples.size());
+    ASSERT_EQ(orv::orvwriteframes(ch, n, samples.data()), n);
+    ASSERT_EQ(orv::orvupdate(path), 1);
+}
+
 TEST(VorrelLoading, StereoWavGivesSpeechLeftAndLarynxRight) {
     TempDir dir;
     const std::string path = dir.file("pair.wav");
@@ -149,13 +161,7 @@ TEST(VorrelLoading, ItemOfAnotherShapeIsDroppedAloneWithAReadError) {
     const std::string path = dir.file("odd.orv");
     test::writeOrv(path, {5, 6}, {}, {10000, 10000, 10000}, 10000);
     // A later LX item of 32-bit samples cannot be read as 16-bit samples.
-    orv::item_header h;
-    orv::orvnewheader(h, 2, 0, 4, 1, 0.0001, 0, 1, 0, 0);
-    orv::orvsettext(h.history, "test/LX32");
-    std::int32_t wide[2] = {1, 2};
-    int ch = orv::orvnewchannel(path, h);
-    ASSERT_EQ(orv::orvwriteframes(ch, 2, wide), 2);
-    ASSERT_EQ(orv::orvupdate(path), 1);
+    appendLx(path, 0.0001, std::vector<std::int32_t>{1, 2});
     Opened o = open(path);
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.messages, std::vector<std::string>{"Read error on " + path});
@@ -266,6 +272,17 @@ TEST(VorrelTitle, NamesTheFileAndItsItems) {
     EXPECT_EQ(documentTitle(r), "TAKE.WAV (1.00,2.00,3.00)");
     r.m_sp.reset();
     EXPECT_EQ(documentTitle(r), "TAKE.WAV (2.00,3.00)");
+}
+
+TEST(VorrelLoading, ItemWithoutAFrameDurationIsDroppedWithAReadError) {
+    TempDir dir;
+    const std::string path = dir.file("still.orv");
+    test::writeOrv(path, {5, 6}, {}, {10000, 10000, 10000}, 10000);
+    appendLx(path, 0.0, std::vector<std::int16_t>{1, 2, 3});
+    Opened o = open(path);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.messages, std::vector<std::string>{"Read error on " + path});
+    EXPECT_FALSE(o.r.hasLX());
 }
 
 }  // namespace

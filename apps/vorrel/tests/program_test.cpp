@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QToolBar>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,41 @@ TEST_F(VorrelProgram, StartsEmptyWithItsPanelCommandsOff) {
     EXPECT_NE(dc.findText("Vorrel"), nullptr);  // the empty picture
     ASSERT_TRUE(frame->routeCommand(platform::cmd::FilePrint));
     EXPECT_EQ(boxes.lastText(), "Nothing to print");
+}
+
+TEST_F(VorrelProgram, PanelButtonsAreLetteredInBlue) {
+    start();
+    ASSERT_TRUE(open(writePair("pair.wav")));
+    frame->runIdleUpdates();
+    QToolBar* bar = frame->toolBar();
+    ASSERT_NE(bar, nullptr);
+    const std::vector<int> panels = {id::ViewDx1, id::ViewDx2, id::ViewCum1,        id::ViewCum2, id::ViewQx,
+                                     id::ViewJitter, id::ViewShimmer, id::ViewCx, id::ViewPhonetogram, id::ViewStats};
+    int seen = 0;
+    for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || action->isSeparator()) continue;
+        const int command = action->data().toInt();
+        const bool panel = std::find(panels.begin(), panels.end(), command) != panels.end();
+        const QImage image = button->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qBlue(p) > 160 && qRed(p) < 110 && qGreen(p) < 110) ++blue;
+            }
+        SCOPED_TRACE(action->text().toStdString());
+        if (panel) {
+            ++seen;
+            EXPECT_GT(blue, 5);
+        } else {
+            EXPECT_EQ(blue, 0);
+        }
+        if (command == id::FileSaveStatistics) {
+            EXPECT_EQ(action->text(), "Save Stats");
+        }
+    }
+    EXPECT_EQ(seen, 10);
 }
 
 TEST_F(VorrelProgram, StereoWavIsAnalysedAndDrawnInFourPanels) {

@@ -194,5 +194,35 @@ TEST(VorrelStatistics, CsvLinesAreQuotedWithUnits) {
     EXPECT_EQ(lines[36].substr(0, 18), "\"100% Percentile\",");
 }
 
+TEST(VorrelStatistics, CsvGivesTheFxSpreadInHertz) {
+    // Periods alternating 10 and 10.5 ms, all regular: python3 over the same steps gives the mean
+    // 97.560976 Hz, the coefficient of variation 0.024400 and the spread 2.380469 Hz.
+    std::vector<std::int32_t> periods;
+    for (int k = 0; k < 2000; ++k) periods.push_back(k % 2 ? 10500 : 10000);
+    Recording r = test::txRecording(periods);
+    NoProgress none;
+    analyse(r, none);
+    const std::string csv = statisticsCsv(r);
+    EXPECT_NE(csv.find("\"Fx Mean\",\"97.6\",\"Hz\"\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\"Fx StdDev\",\"2.38\",\"Hz\"\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\"Fx Coefficient of Variance\",\"0.02\"\r\n"), std::string::npos);
+}
+
+TEST(VorrelSaving, TrackHoldsZeroFromThePauseLimitOn) {
+    // A middle period of 24999 us is measured (9999 us closed: 39.9976 %); one of 25000 us is a
+    // pause (0).
+    const struct {
+        std::int32_t period;
+        float value;
+    } cases[] = {{24999, 39.9976f}, {25000, 0}};
+    for (const auto& c : cases) {
+        Recording r = test::txRecording({10000, c.period, 10000});
+        r.m_closed = {0, static_cast<std::int32_t>(c.period * 0.4), 0};
+        const auto track = cqTrack(r, 0.005);
+        ASSERT_GE(track.size(), 4u);
+        EXPECT_NEAR(track[2], c.value, 0.0001) << c.period;  // 10 .. 15 ms lies in the middle period
+    }
+}
+
 }  // namespace
 }  // namespace vorrel

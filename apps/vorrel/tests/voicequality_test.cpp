@@ -4,11 +4,13 @@
 #include "fxscale.h"
 #include "fixtures.h"
 #include "orvlib/files.h"
+#include "perturbation.h"
 #include "phonetogram.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vorrel {
@@ -147,6 +149,100 @@ TEST(VorrelPhonetogram, QuietOrAbsentSpeechLeavesItEmpty) {
     CalcPhonetogram(r, 16);
     EXPECT_EQ(r.m_nell, 0);
     EXPECT_TRUE(std::all_of(r.m_phonimage.begin(), r.m_phonimage.end(), [](auto v) { return v == 0; }));
+}
+
+TEST(VorrelPhonetogram, EllipseFollowsTheSpreadOfThreeCells) {
+    // Three blocks of 100 periods: 100 Hz at amplitude 1000, 150 Hz at 5000, 120 Hz at 200. Every
+    // ellipse point must lie on the ellipse whose semi-axes are sqrt(2 x eigenvalue) of the cells'
+    // weighted covariance (eigenvalues from the trace and determinant, axes from the eigenvectors).
+    const std::vector<std::pair<int, double>> blocks = {{100, 1000}, {150, 5000}, {120, 200}};
+    std::vector<std::int32_t> periods;
+    std::vector<std::int16_t> sp;
+    for (const auto& [hz, amplitude] : blocks) {
+        const int samples = 10000 / hz;
+        for (int k = 0; k < 100; ++k) {
+            periods.push_back(samples * 100);
+            for (int j = 0; j < samples; ++j)
+                sp.push_back(static_cast<std::int16_t>(amplitude * std::sin(2 * M_PI * (j + 0.25) / samples)));
+        }
+    }
+    sp.push_back(0);
+    Recording r = test::txRecording(periods);
+    orv::orvnewheader(r.m_sphdr, 1, 0, 2, 1, 0.0001, 0, 1, 0, 0);
+    r.m_sp = sp;
+    r.m_nbins = 30;
+    CalcPhonetogram(r, 16);
+    int top = 0;
+    for (int i = 0; i < 30; ++i)
+        for (int l = 0; l < kPhonLevels; ++l)
+            if (r.m_phon[i][l] > 0) top = std::max(top, l);
+    const int lo = std::max(top - 47, 0);
+    double W = 0, mx = 0, my = 0;
+    std::vector<std::array<double, 3>> cells;  // x, y, w
+    for (int i = 0; i < 30; ++i)
+        for (int h = 0; h < kPhonWindow; ++h)
+            if (double w = r.m_phon[i][lo + h]; w > 0) cells.push_back({BinFrequency(i, 0.5, 30), double(h), w});
+    ASSERT_EQ(cells.size(), 3u);
+    for (const auto& c : cells) W += c[2], mx += c[2] * c[0], my += c[2] * c[1];
+    mx /= W;
+    my /= W;
+    double cxx = 0, cyy = 0, cxy = 0;
+    for (const auto& c : cells) {
+        cxx += c[2] * (c[0] - mx) * (c[0] - mx) / W;
+        cyy += c[2] * (c[1] - my) * (c[1] - my) / W;
+        cxy += c[2] * (c[0] - mx) * (c[1] - my) / W;
+    }
+    const double tr = cxx + cyy, det = cxx * cyy - cxy * cxy;
+    const double l1 = (tr + std::sqrt(tr * tr - 4 * det)) / 2, l2 = (tr - std::sqrt(tr * tr - 4 * det)) / 2;
+    const double A = std::sqrt(2 * l1), B = std::sqrt(2 * l2);
+    ASSERT_GT(B, 1.0);
+    const double ux = cxy, uy = l1 - cxx, un = std::hypot(ux, uy);  // the major axis direction
+    ASSERT_EQ(r.m_nell, 127);
+    for (int k = 0; k < r.m_nell; ++k) {
+        const double dx = r.m_ellx[k] - mx, dy = r.m_elly[k] - my;
+        const double a = (dx * ux + dy * uy) / un, b = (-dx * uy + dy * ux) / un;
+        EXPECT_NEAR(a * a / (A * A) + b * b / (B * B), 1.0, 1e-6) << k;
+    }
+}
+
+TEST(VorrelClosedQuotient, FirstAndLastQxBinsAreNotCounted) {
+    // Ten bins, 10 ms periods: a closed time c falls in bin trunc(c x 10 / 10000 + 0.5).
+    const struct {
+        std::int32_t closed;
+        int bin;
+        bool counted;
+    } cases[] = {{0, 0, false}, {1000, 1, true}, {8000, 8, true}, {9000, 9, false}, {9600, 10, false}};
+    for (const auto& c : cases) {
+        Recording r = test::txRecording(std::vector<std::int32_t>(4, 10000));
+        r.m_nbins = 10;
+        r.m_closed.assign(4, c.closed);
+        CalcQx(r);
+        const double counted = c.counted ? 0.04 : 0.0;
+        if (c.bin < 10) {
+            EXPECT_NEAR(r.m_qx[c.bin], std::max(counted, 1e-6), 1e-12) << c.closed;
+        }
+        EXPECT_NEAR(r.m_cqmean, c.counted ? c.bin * 10.0 : 0.0, 1e-9) << c.closed;
+        EXPECT_EQ(r.m_qxmax, counted) << c.closed;
+    }
+}
+
+TEST(VorrelShimmer, PeakToPeakCountsFromFloorsOfOneAndZero) {
+    // Speech at 10 kHz, TX frames of 1 us: samples 0 .. 3 are the span 0 .. 400 us.
+    const struct {
+        std::vector<std::int16_t> sp;
+        int expected;
+    } cases[] = {
+        {{100, 200, 150, 120, 7}, 200},   // all above zero: the floor 0 stays the lowest
+        {{-50, -20, -30, -40, 7}, 51},    // all below zero: the floor 1 stays the highest
+        {{0, 0, 0, 0, 7}, 1},             // silence: 1 - 0
+        {{-30, 40, 10, -5, 7}, 70},
+    };
+    for (const auto& c : cases) {
+        Recording r = test::txRecording({400});
+        orv::orvnewheader(r.m_sphdr, 1, 0, 2, 1, 0.0001, 0, 1, 0, 0);
+        r.m_sp = c.sp;
+        EXPECT_EQ(PeakToPeak(r, 0, 400), c.expected) << c.sp[0];
+    }
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// A plotting device for the tests: a vek driver that keeps every line it is sent, so that a test
+// can ask where a plot put its data.
+#include <string>
+#include <vector>
+
+namespace vorrel::test {
+
+struct Segment {
+    int colour, x0, y0, x1, y1;
+};
+struct Text {
+    int colour, x, y;
+    std::string s;
+};
+
+// The device's character cell: 8 x 12 device units.
+constexpr int kRecorderCharWidth = 8;
+
+// Makes the recording driver current (width x height device units, 16 grey levels) and forgets
+// what it recorded before.
+void usePlotRecorder(int width, int height);
+// Every straight piece of every polyline drawn since.
+const std::vector<Segment>& recordedSegments();
+// Every device-font text drawn since.
+const std::vector<Text>& recordedTexts();
+
+}  // namespace vorrel::test
