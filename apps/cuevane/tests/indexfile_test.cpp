@@ -189,6 +189,12 @@ TEST(IndexFile, ASaveBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::readText(txt), "1.00\told\r\n");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.txt"});
 
+  // Rewritten in place (no room for a temporary file's name): the failure is still reported.
+  const std::string longName = std::string(NAME_MAX - 4, 'n') + ".txt";
+  test::writeFile(dir.file(longName), {'o', 'l', 'd'});
+  EXPECT_EQ(statusOfSaveUnderFileSizeLimit(1024, [&] { return saveTextIndex(dir.file(longName), many); }), 0);
+  std::remove(dir.file(longName).c_str());
+
   const std::string orvPath = dir.file("take.orv");
   ASSERT_TRUE(test::addSpeech(orvPath, std::vector<std::int16_t>(1000, 1), 0.0001));
   const std::string old = test::readText(orvPath);
