@@ -1,9 +1,12 @@
 #include "indexfile.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,45 @@ mode_t newFileMode(const std::string& path) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// The lines of a text index. Lines end in CR LF, as peers and existing index files have them.
+std::string indexText(const MarkList& rows) {
+  std::string text;
+  for (const MarkRow& row : rows.rows()) {
+    std::string label = row.label;  // a tab or line end inside a label would break the line format
+    for (char& c : label)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    text += row.time + '\t' + label + "\r\n";
+  }
+  return text;
+}
+
+// The file a path finally names, following symbolic links (also one that names no file yet).
+std::string linkTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0) break;
+    to.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    path = to.front() == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  }
+  return path;
+}
+
+// Writes all of `text`; false on any failure (a full disk, a file-size limit).
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -108,27 +150,26 @@ SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath
 }
 
 SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
+  const std::string text = indexText(rows);
+  // A symbolic link keeps pointing at the index: the file it names is the one replaced.
+  const std::string target = linkTarget(path);
   // A fresh file beside the target, so that the rename replaces the old index in one step.
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = target + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return SaveStatus::CannotOpenFile;
-  ::fchmod(fd, newFileMode(path));
-  std::FILE* out = ::fdopen(fd, "w");
-  if (!out) {
-    ::close(fd);
-    std::remove(temporary.c_str());
-    return SaveStatus::CannotOpenFile;
+  if (fd < 0) {
+    // The folder takes no new file (no write permission, a name too long for a suffix): an
+    // index that is itself writable is rewritten where it is.
+    const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (inPlace < 0) return SaveStatus::CannotOpenFile;
+    const bool ok = writeAll(inPlace, text) && ::ftruncate(inPlace, static_cast<off_t>(text.size())) == 0 &&
+                    ::fsync(inPlace) == 0;
+    return ::close(inPlace) == 0 && ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
   }
-  bool ok = true;
-  for (const MarkRow& row : rows.rows()) {
-    std::string label = row.label;  // a tab or line end inside a label would break the line format
-    for (char& c : label)
-      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    ok = ok && std::fprintf(out, "%s\t%s\n", row.time.c_str(), label.c_str()) >= 0;
-  }
-  ok = (std::fflush(out) == 0) && ok;
-  ok = (std::fclose(out) == 0) && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  ::fchmod(fd, newFileMode(target));
+  // Synced before the rename, so that a crash cannot leave an empty index in place of the old one.
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
     std::remove(temporary.c_str());
     return SaveStatus::WriteFailed;
   }

@@ -3,8 +3,11 @@
 // text file of "time<TAB>label" lines, and text indexes read back.
 //
 // Saving never loses the old index: a text index is written to a temporary file beside the target
-// and renamed over it only when complete; an ORV index is merged by the ORV library, which leaves
-// the file as it was when the update fails. ORV calls run on the calling thread.
+// (the file a symbolic link names), synced and renamed over it only when complete, and the
+// temporary file is removed on every failure; only when the folder takes no new file is a writable
+// index rewritten in place. Text lines end in CR LF (either line end is read). An ORV index is
+// merged by the ORV library, which leaves the file as it was when the update fails. ORV calls run
+// on the calling thread.
 
 #include <string>
 #include <vector>

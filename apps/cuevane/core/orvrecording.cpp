@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
 
 namespace cuevane {
@@ -102,7 +103,9 @@ std::string indexHistory(const std::string& audioPath) {
   return prefix + audioPath.substr(0, room) + suffix;
 }
 
-ReadStatus readOrvFile(const std::string& path, Recording& out) {
+namespace {
+
+ReadStatus readUnguarded(const std::string& path, Recording& out) {
   Descriptor file;
   file.fd = orv::orvopenfile(path, "r", nullptr);
   if (file.fd < 0) {
@@ -116,6 +119,16 @@ ReadStatus readOrvFile(const std::string& path, Recording& out) {
   readIndex(file.fd, result.index);
   out = std::move(result);
   return ReadStatus::Ok;
+}
+
+}  // namespace
+
+ReadStatus readOrvFile(const std::string& path, Recording& out) {
+  // A damaged file must not end the program with the open document's marks unsaved: the
+  // library's fatal errors abandon this read instead, and the file counts as unreadable.
+  ReadStatus status = ReadStatus::CannotOpen;
+  if (!orv::orvguarded([&] { status = readUnguarded(path, out); })) return ReadStatus::CannotOpen;
+  return status;
 }
 
 }  // namespace cuevane

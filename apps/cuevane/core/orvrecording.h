@@ -7,7 +7,9 @@
 // is read even when the samples cannot be (a linked item whose source is missing), so the marks
 // stay visible. A speech item that claims more frames than the file holds gives the frames that
 // are there; an index keeps its records up to the first damaged one. The result goes into `out`
-// only on success. Uses the ORV library on the calling thread (the library is single-threaded).
+// only on success. A fatal error of the ORV library inside the read (a damaged item chain) abandons
+// it, with every descriptor it opened closed, and the file counts as one that cannot be opened.
+// Uses the ORV library on the calling thread (the library is single-threaded).
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "cuevaneview.h"
 
+#include <unistd.h>
+
 #include "document.h"
 #include "ids.h"
 #include "indexfile.h"
@@ -122,7 +124,10 @@ bool CcuevaneView::saveIndex() {
   const std::string& path = d->indexPath();
   const SaveStatus status =
       isOrvIndexPath(path) ? saveOrvIndex(path, d->audioPath(), rows()) : saveTextIndex(path, rows());
-  if (status == SaveStatus::Saved) return true;
+  if (status == SaveStatus::Saved) {
+    d->setIndexPath(path);  // written by this document from now on
+    return true;
+  }
   warn(saveMessage(status, path));
   return false;
 }
@@ -130,7 +135,9 @@ bool CcuevaneView::saveIndex() {
 void CcuevaneView::onSaveIndex() {
   CcuevaneDoc* d = doc();
   if (!d) return;
-  if (d->indexPath().empty())
+  // The name made beside a WAV recording may belong to an unrelated file (a transcript): the
+  // first save asks for a name rather than replacing it.
+  if (d->indexPath().empty() || (d->indexPathDerived() && ::access(d->indexPath().c_str(), F_OK) == 0))
     onSaveIndexAs();
   else
     saveIndex();

@@ -23,6 +23,7 @@ bool CcuevaneDoc::onNewDocument() {
   replayPosition = 0;
   audioPath_.clear();
   indexPath_.clear();
+  indexPathDerived_ = false;
   indexInOrv_ = false;
   return true;
 }
@@ -44,6 +45,7 @@ bool CcuevaneDoc::onOpenDocument(const QString& qpath) {
   audioPath_ = path;
   indexInOrv_ = orv;
   indexPath_ = orv ? path : textIndexPathFor(path);
+  indexPathDerived_ = !orv;
   replayPosition = 0;
   setModified(false);
   return true;

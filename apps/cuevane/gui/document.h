@@ -26,7 +26,14 @@ class CcuevaneDoc : public platform::Document {
 
   const std::string& audioPath() const { return audioPath_; }
   const std::string& indexPath() const { return indexPath_; }
-  void setIndexPath(const std::string& path) { indexPath_ = path; }
+  // Sets the index path the user chose (or that a save wrote).
+  void setIndexPath(const std::string& path) {
+    indexPath_ = path;
+    indexPathDerived_ = false;
+  }
+  // True while the index path is the ".txt" name made beside a WAV recording, which the user has
+  // neither chosen nor saved to: a file of that name may belong to something else.
+  bool indexPathDerived() const { return indexPathDerived_; }
   bool indexInOrv() const { return indexInOrv_; }
 
   Recording& recording() { return recording_; }
@@ -41,6 +48,7 @@ class CcuevaneDoc : public platform::Document {
   std::string audioPath_;
   std::string indexPath_;
   bool indexInOrv_ = false;
+  bool indexPathDerived_ = false;
   Recording recording_;
 };
 

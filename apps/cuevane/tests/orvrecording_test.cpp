@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <stdexcept>
+
+#include "orvlib/fatalguard.h"
+#include "platform/fatal.h"
 
 #include "fixtures.h"
 
@@ -44,6 +48,71 @@ TEST(OrvRecording, ReadsTheFirstIndexItem) {
   ASSERT_EQ(r.index.marks.size(), 2u);
   EXPECT_EQ(r.index.marks[0].position, 10000);
   EXPECT_EQ(r.index.marks[1].label, "big dog");
+}
+
+// Nothing opened through the library is left open.
+void expectNoDescriptorOpen() {
+  for (int fd = 0; fd < orv::ORV_MAX_DESCRIPTORS; ++fd) EXPECT_EQ(orv::orvrecord(fd), nullptr) << fd;
+}
+
+TEST(OrvRecording, AFatalErrorInADamagedFileAbandonsTheRead) {
+  TempDir dir;
+  const std::string path = dir.file("damaged.orv");
+  ASSERT_TRUE(test::addSpeech(path, {1, 2, 3}, 0.0001));
+  ASSERT_TRUE(test::appendDamagedCopy(path, path, [](orv::item_header& h) { h.length = -512; }));
+  Recording r;
+  r.samples = {9, 9};
+  EXPECT_EQ(readOrvFile(path, r), ReadStatus::CannotOpen);
+  EXPECT_EQ(readMessage(ReadStatus::CannotOpen, path), "Unable to open '" + path + "'");
+  EXPECT_EQ(r.samples, (std::vector<std::uint8_t>{9, 9}));  // what the caller held stays
+  expectNoDescriptorOpen();
+  EXPECT_EQ(orv::orvgetconfig().fatalexit, nullptr);
+  EXPECT_TRUE(orv::orvgetconfig().closedeletestemp);  // cuevane's configuration is back whole
+}
+
+// The last message the test's fatal presenter was given.
+std::string g_presented;
+void recordPresented(const char*, const char* message) { g_presented = message; }
+
+TEST(OrvFatalGuard, KeepsTheMessageClosesWhatTheWorkOpenedAndRestoresTheHooks) {
+  TempDir dir;
+  const std::string path = dir.file("take.orv");
+  ASSERT_TRUE(test::addSpeech(path, {1, 2, 3}, 0.0001));
+  const int before = orv::orvopenfile(path, "r", nullptr);  // open before the guard: stays open
+  ASSERT_GE(before, 0);
+  const platform::FatalPresenter previous = platform::setFatalPresenter(recordPresented);
+  g_presented.clear();
+
+  std::string message = "stale";
+  int opened = -1;
+  const bool finished = orv::orvguarded(
+      [&] {
+        opened = orv::orvopenfile(path, "r", nullptr);
+        orv::error("item %d is damaged", 7);
+      },
+      &message);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(message, orv::progname + ": item 7 is damaged");
+  EXPECT_EQ(g_presented, "");  // kept for the caller, not shown
+  ASSERT_GE(opened, 0);
+  EXPECT_NE(opened, before);
+  EXPECT_EQ(orv::orvrecord(opened), nullptr);
+  EXPECT_NE(orv::orvrecord(before), nullptr);
+
+  // Work that ends normally keeps its descriptors and clears the message; other exceptions pass.
+  EXPECT_TRUE(orv::orvguarded([&] { opened = orv::orvopenfile(path, "r", nullptr); }, &message));
+  EXPECT_EQ(message, "");
+  EXPECT_NE(orv::orvrecord(opened), nullptr);
+  EXPECT_THROW(orv::orvguarded([] { throw std::runtime_error("other"); }), std::runtime_error);
+  EXPECT_EQ(orv::orvgetconfig().fatalexit, nullptr);
+
+  // The presenter that was installed is back: it shows the next fatal message outside a guard.
+  platform::reportFatal("t", "after");
+  EXPECT_EQ(g_presented, "after");
+  platform::setFatalPresenter(previous);
+  orv::orvclosefile(opened);
+  orv::orvclosefile(before);
+  expectNoDescriptorOpen();
 }
 
 TEST(OrvRecording, RefusesSpeechItCannotReplay) {

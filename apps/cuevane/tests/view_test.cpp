@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <cstdio>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "document.h"
@@ -192,7 +195,7 @@ TEST_F(MarkView, TextIndexSaveAsAndOpenIndexRoundTrip) {
   EXPECT_EQ(doc.indexPath(), dir.file("take.txt"));
   view->insertMark("K", 1.25);
   ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));
-  EXPECT_EQ(readText(dir.file("take.txt")), "0.00\tStart\n1.25\tK\n4.00\tEnd\n");
+  EXPECT_EQ(readText(dir.file("take.txt")), "0.00\tStart\r\n1.25\tK\r\n4.00\tEnd\r\n");
 
   platform::FileDialogCapture dialogs;
   dialogs.answer(QString::fromStdString(dir.file("copy.txt")));
@@ -205,6 +208,68 @@ TEST_F(MarkView, TextIndexSaveAsAndOpenIndexRoundTrip) {
   dialogs.answer(QString::fromStdString(dir.file("copy.txt")));
   ASSERT_TRUE(view->onCommand(kCmdOpenIndex));
   EXPECT_EQ(shown(), (std::vector<std::string>{"0.00 Start", "1.25 K", "4.00 End"}));
+}
+
+TEST_F(MarkView, TheFirstSaveBesideAWavAsksBeforeReplacingAnUnrelatedFile) {
+  const std::string transcript = "lecture notes, not an index\n";
+  struct Case {
+    const char* name;
+    bool sibling;         // a file of the derived index name exists beside the recording
+    const char* answer;   // the Save As dialog's answer ("" cancels)
+    const char* written;  // the file the index goes to, or "" for none
+  };
+  const Case cases[] = {
+      {"no sibling: written without asking", false, nullptr, "take.txt"},
+      {"sibling, dialog cancelled", true, "", ""},
+      {"sibling, another name chosen", true, "marks.txt", "marks.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"take.txt", "marks.txt"}) std::remove(dir.file(f).c_str());
+    if (c.sibling) writeFile(dir.file("take.txt"), std::vector<std::uint8_t>(transcript.begin(), transcript.end()));
+    openWav(8000, 8000);
+    view->insertMark("A", 0.5);
+    platform::FileDialogCapture dialogs;
+    if (c.answer) dialogs.answer(QString::fromStdString(dir.file(c.answer)));
+    ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));
+    ASSERT_EQ(dialogs.requests().size(), c.sibling ? 1u : 0u);
+    if (c.sibling) {
+      EXPECT_EQ(dialogs.requests()[0].initialName.toStdString(), dir.file("take.txt"));
+      EXPECT_TRUE(dialogs.requests()[0].overwritePrompt);
+      EXPECT_EQ(readText(dir.file("take.txt")), transcript);  // the unrelated file survives
+    }
+    const std::string marks = "0.00\tStart\r\n0.50\tA\r\n1.00\tEnd\r\n";
+    if (*c.written) {
+      EXPECT_EQ(readText(dir.file(c.written)), marks);
+      // Once written, the index is this document's own: the next save goes there at once.
+      view->insertMark("B", 0.75);
+      ASSERT_TRUE(view->onCommand(platform::cmd::FileSave));
+      EXPECT_EQ(dialogs.requests().size(), c.sibling ? 1u : 0u);
+      EXPECT_EQ(readText(dir.file(c.written)), "0.00\tStart\r\n0.50\tA\r\n0.75\tB\r\n1.00\tEnd\r\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.file("marks.txt")));
+    }
+  }
+}
+
+TEST_F(MarkView, ADamagedOrvFileOpenedOverMarksLeavesThemInPlace) {
+  openWav(8000, 8000);
+  view->insertMark("A", 0.25);
+  view->insertMark("B", 0.5);
+  const auto marked = shown();
+  // A file whose item chain holds a negative length, which the ORV library treats as fatal.
+  const std::string damaged = dir.file("damaged.orv");
+  ASSERT_TRUE(addSpeech(damaged, distinctSamples(100), 0.0001));
+  ASSERT_TRUE(appendDamagedCopy(damaged, damaged, [](orv::item_header& h) { h.length = -512; }));
+
+  platform::MessageBoxCapture boxes;
+  EXPECT_FALSE(doc.onOpenDocument(QString::fromStdString(damaged)));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.lastText().toStdString(), "Unable to open '" + damaged + "'");
+  EXPECT_EQ(shown(), marked);
+  EXPECT_EQ(doc.byteCount(), 8000 * 2);  // the recording that was open stays open
+  for (int fd = 0; fd < orv::ORV_MAX_DESCRIPTORS; ++fd) EXPECT_EQ(orv::orvrecord(fd), nullptr) << fd;
+  EXPECT_EQ(orv::orvgetconfig().fatalexit, nullptr);  // the program's own fatal handling is back
 }
 
 TEST_F(MarkView, AFailedSaveSaysSoAndKeepsTheOldIndex) {
@@ -234,17 +299,22 @@ TEST_F(MarkView, ASelectedRowIsHighlightedAcrossTheWindowAndLongLabelsAreShorten
   pump();
   openWav(8000, 8000);
   view->insertMark(std::string(60, 'W'), 0.5);
-  click(view, 150, rowY(1));
+  click(view, 150, rowY(2));  // selects "End"; the long label's row stays unselected
   view->invalidate(true);
   view->updateWindow();
   const QImage& pixels = view->surface().image();
-  const QColor highlight = pixels.pixelColor(view->width() - 3, rowY(1));
-  const QColor plain = pixels.pixelColor(view->width() - 3, rowY(2));
-  EXPECT_EQ(plain, QColor(255, 255, 255));
+  const QColor white(255, 255, 255);
+  const QColor highlight = pixels.pixelColor(view->width() - 3, rowY(2));
+  const QColor plain = pixels.pixelColor(view->width() - 3, rowY(0));
+  EXPECT_EQ(plain, white);
   EXPECT_NE(highlight, plain);
-  EXPECT_EQ(highlight, pixels.pixelColor(150, view->rowRect(1).top + 1));
-  // The long label stops inside its column: the second column's right part and beyond stay white.
-  EXPECT_EQ(pixels.pixelColor(205, rowY(0)), QColor(255, 255, 255));
+  EXPECT_EQ(highlight, pixels.pixelColor(150, view->rowRect(2).top + 1));
+  // The long label is drawn in its column and stops inside it: from the column's end on, the
+  // unselected row stays white.
+  bool drawn = false;
+  for (int x = 106; x < 194; ++x) drawn = drawn || pixels.pixelColor(x, rowY(1)) != white;
+  EXPECT_TRUE(drawn);
+  for (int x = 200; x < view->width(); ++x) EXPECT_EQ(pixels.pixelColor(x, rowY(1)), white) << x;
 }
 
 TEST_F(MarkView, ShortenedLabelsEndInDots) {

@@ -1,5 +1,6 @@
 #include "loading.h"
 
+#include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
 
 #include <algorithm>
@@ -77,15 +78,21 @@ bool readItem(int fd, int type, const std::string& spec, const std::string& path
 }
 
 bool readOrv(Recording& r, const std::string& path, const ItemSpecs& specs, const Warn& warn) {
-    int fd = orv::orvopenfile(path, "r", &r.m_mainhdr);
-    if (fd < 0) {
+    int fd = -1;
+    // A damaged item chain reaches the library's fatal routine: the open is abandoned (its
+    // descriptor closed) and the file is reported as unreadable instead of ending the program.
+    const bool finished = orv::orvguarded([&] {
+        fd = orv::orvopenfile(path, "r", &r.m_mainhdr);
+        if (fd < 0) return;
+        readItem(fd, 1, specs.sp, path, r.m_sphdr, r.m_sp, warn);
+        readItem(fd, 2, specs.lx, path, r.m_lxhdr, r.m_lx, warn);
+        readItem(fd, 3, specs.tx, path, r.m_txhdr, r.m_tx, warn);
+        orv::orvclosefile(fd);
+    });
+    if (!finished || fd < 0) {
         warn(path + " is not an ORV file");
         return false;
     }
-    readItem(fd, 1, specs.sp, path, r.m_sphdr, r.m_sp, warn);
-    readItem(fd, 2, specs.lx, path, r.m_lxhdr, r.m_lx, warn);
-    readItem(fd, 3, specs.tx, path, r.m_txhdr, r.m_tx, warn);
-    orv::orvclosefile(fd);
     return true;
 }
 

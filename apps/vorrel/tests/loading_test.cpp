@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace vorrel {
@@ -74,6 +75,19 @@ TEST(VorrelLoading, MonoWavIsLarynxAfterAWarning) {
     EXPECT_EQ(*o.r.m_lx, (std::vector<std::int16_t>{0, 127 * 256, -128 * 256, 256}));
 }
 
+// A data file whose one item claims a negative length, which the library's item walk treats as
+// fatal (native byte order; the machine word and the item fields at their header offsets).
+std::string negativeLengthOrv() {
+    std::string bytes(2 * 512, '\0');
+    auto put = [&](std::size_t at, std::int32_t v) { std::memcpy(&bytes[at], &v, sizeof v); };
+    bytes.replace(0, 4, std::string("QZ2\0", 4));
+    put(508, orv::ORV_NATIVE);
+    put(512 + 388, 2);     // datatype: LX
+    put(512 + 412, -512);  // length
+    put(512 + 508, orv::ORV_NATIVE);
+    return bytes;
+}
+
 TEST(VorrelLoading, RefusedFilesNameTheirReason) {
     TempDir dir;
     const std::string samples = "\x01\x02\x03\x04";
@@ -93,6 +107,7 @@ TEST(VorrelLoading, RefusedFilesNameTheirReason) {
         {"text.orv", {}, "hello there", "Unknown file type '%s'"},
         {"tiny.orv", {}, "QZ", "Unknown file type '%s'"},
         {"short.orv", {}, std::string("QZ2\0rest", 8), "%s is not an ORV file"},
+        {"damaged.orv", {}, negativeLengthOrv(), "%s is not an ORV file"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file(c.name);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -106,15 +107,33 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    std::vector<std::string> argTexts{program};
+    // A file-size limit is set by a shell that then replaces itself with the program; the
+    // limit stays with the program and the test's own process keeps none.
+    std::vector<std::string> argTexts;
+    if (options.fileSizeBlocks >= 0) {
+        argTexts = {"/bin/sh", "-c", "ulimit -f " + std::to_string(options.fileSizeBlocks) + " && exec \"$0\" \"$@\""};
+    }
+    argTexts.push_back(program);
     argTexts.insert(argTexts.end(), args.begin(), args.end());
     std::vector<std::string> envTexts = mergedEnvironment(options.env);
     auto argv = pointers(argTexts);
     auto envp = pointers(envTexts);
 
+    // The child starts with SIGXFSZ at its default action whatever this process does with it, so
+    // that only the program's own start-up can ignore it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
     pid_t child = 0;
-    const int rc = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc =
+        posix_spawn(&child, argTexts.front().c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
     }

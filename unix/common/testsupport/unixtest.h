@@ -39,6 +39,7 @@ struct RunResult {
 struct RunOptions {
     std::vector<std::string> env;  // "NAME=value" entries added to (or replacing in) this environment
     std::string stdinPath;         // empty: /dev/null
+    long fileSizeBlocks = -1;      // a file-size limit in 512-byte blocks (SIGXFSZ at its default); -1: none
 };
 
 // Runs `program` with `args` (argv[1]...). A child still running after a generous bound is killed.

@@ -3,6 +3,7 @@
 #include "transfer.h"
 #include "unixcommon/decimal.h"
 #include "unixcommon/fatal.h"
+#include "unixcommon/startup.h"
 
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ std::string displayhost()
 
 int runfennick(int argc, char** argv, std::FILE* standardInput, int port)
 {
+    unixcommon::toolstartup();
     std::string host = displayhost();
     StreamFormat format;
     bool bad = false;

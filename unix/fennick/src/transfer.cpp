@@ -30,6 +30,23 @@ bool resolvehost(const std::string& host, in_addr& address)
 
 }  // namespace
 
+bool finishstream(int socket)
+{
+    if (shutdown(socket, SHUT_WR) != 0) {
+        return false;
+    }
+    char discard[512];
+    for (;;) {
+        const ssize_t n = recv(socket, discard, sizeof discard, 0);
+        if (n == 0) {
+            return true;
+        }
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
 int replayport()
 {
     const servent* service = getservbyname("finger", "tcp");
@@ -97,6 +114,13 @@ int process(const std::string& host, std::FILE* input, const StreamFormat& forma
             close(sock);
             return 1;
         }
+    }
+    // Blocks that fit the socket buffers are "sent" even when the host has gone: only the host's
+    // orderly close after the end of the stream shows that it took everything.
+    if (!finishstream(sock)) {
+        std::fprintf(stderr, "socket close error %d\n", WSAGetLastError());
+        close(sock);
+        return 1;
     }
     close(sock);
     // An input that fails part-way has not been sent whole.

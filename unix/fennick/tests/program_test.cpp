@@ -44,4 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "unknown host: 'nonexistent.invalid'\n"}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
+TEST(FennickProgramLimits, AMessagePastTheFileSizeLimitDoesNotEndTheProgramBySignal)
+{
+    // Standard error is a file that may not grow at all: the message cannot be written, but the
+    // program still ends through its own path with its own status.
+    unixtest::RunOptions options;
+    options.fileSizeBlocks = 0;
+    const auto result = unixtest::runProgram(FENNICK_PATH, {"-h", "127.0.0.1", "/nonexistent/a.raw"}, options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "");
+}
+
 }  // namespace

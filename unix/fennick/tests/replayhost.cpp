@@ -72,6 +72,10 @@ void ReplayHostStandIn::serve()
         return;
     }
     accepted_ = true;
+    if (mode_ == Mode::CloseAtOnce) {
+        close(connection);
+        return;
+    }
     char chunk[65536];
     while (bytes_.size() < kMaxRecorded && readable(connection)) {
         const ssize_t n = read(connection, chunk, sizeof chunk);

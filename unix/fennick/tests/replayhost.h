@@ -13,7 +13,9 @@ namespace fennicktest {
 
 class ReplayHostStandIn {
 public:
-    enum class Mode { Record, ResetAfterFirstBytes };
+    // Record: reads until the client closes, then closes. ResetAfterFirstBytes: reads once, then
+    // closes with a reset. CloseAtOnce: accepts and closes without reading.
+    enum class Mode { Record, ResetAfterFirstBytes, CloseAtOnce };
 
     explicit ReplayHostStandIn(Mode mode = Mode::Record);
     ~ReplayHostStandIn();

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,38 @@ TEST(FennickNetworkFailure, HostThatDropsTheConnectionIsAWriteError)
     std::fclose(in);
     EXPECT_TRUE(host.accepted());
 }
+
+struct EarlyCloseCase {
+    const char* name;
+    ReplayHostStandIn::Mode mode;
+};
+
+void PrintTo(const EarlyCloseCase& c, std::ostream* os) { *os << c.name; }
+
+class FennickEarlyClose : public testing::TestWithParam<EarlyCloseCase> {};
+
+// A file small enough for the socket buffers is taken by the kernel whatever the host does: only
+// the end of the connection shows whether the host took it.
+TEST_P(FennickEarlyClose, AHostThatDoesNotTakeASmallFileIsAFailedTransfer)
+{
+    unixtest::ScratchDir dir;
+    const std::string raw = dir.write("in.raw", samples(9000));
+    ReplayHostStandIn host(GetParam().mode);
+    testing::internal::CaptureStderr();
+    const int result = run({"-h", "127.0.0.1", raw}, host.port());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    // Where the reset meets the client (a later block, or the wait for the close) decides which.
+    EXPECT_TRUE(std::regex_match(err, std::regex("socket write error\n|socket close error [0-9]+\n"))) << err;
+    host.received();
+    EXPECT_TRUE(host.accepted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FennickEarlyClose,
+                         testing::Values(EarlyCloseCase{"ClosesAtOnce", ReplayHostStandIn::Mode::CloseAtOnce},
+                                         EarlyCloseCase{"ReadsOneBlockThenResets",
+                                                        ReplayHostStandIn::Mode::ResetAfterFirstBytes}),
+                         [](const testing::TestParamInfo<EarlyCloseCase>& info) { return std::string(info.param.name); });
 
 TEST(FennickNetworkFailure, UnreadableInputIsAFailedTransfer)
 {

@@ -3,9 +3,11 @@
 #include "morvik/morvik.h"
 #include "unixcommon/decimal.h"
 #include "unixcommon/fatal.h"
+#include "unixcommon/startup.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@ constexpr const char* kVersion = "1.1";
 
 int morvikmain(int argc, char** argv)
 {
+    unixcommon::toolstartup();
     bool bad = false;
     optind = 0;  // a full reset of the parser
     for (int c; (c = getopt(argc, argv, kOptions)) != -1;) {
@@ -57,8 +60,10 @@ int morvikmain(int argc, char** argv)
     } else if (synthsave) {
         error("no output file specified");
     }
-    if (synthsave) {
-        unlink(filename);  // the file receives only this run's syntheses
+    // The file receives only this run's syntheses (they are appended to it): an old file that
+    // stays would be taken for part of this run.
+    if (synthsave && unlink(filename) != 0 && errno != ENOENT) {
+        error("unable to remove '%s'", filename);
     }
     _abstime = 0;
     SYNTH(letpar);

@@ -79,13 +79,14 @@ protected:
     RuleProgram() { dir.write("bin/voxtract", kStandIn, true); }
 
     // The stand-in is found through PATH unless a case sets PATH itself.
-    unixtest::RunResult run(const std::vector<std::string>& args, std::vector<std::string> env = {})
+    unixtest::RunResult run(const std::vector<std::string>& args, std::vector<std::string> env = {},
+                            long fileSizeBlocks = -1)
     {
         if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.rfind("PATH=", 0) == 0; })) {
             env.push_back("PATH=" + dir.file("bin") + ":/usr/bin:/bin");
         }
         env.push_back("VOXTRACT_LOG=" + dir.file("voxtract.log"));
-        return unixtest::runProgram(RULES_PATH, args, {env, {}});
+        return unixtest::runProgram(RULES_PATH, args, {env, {}, fileSizeBlocks});
     }
 
     std::string piped() const { return dir.read("voxtract.log"); }
@@ -111,6 +112,34 @@ TEST_F(RuleProgram, SaveReplacesTheParameterFileWithThisRunsSyntheses)
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(dir.read("out.syn"), allThree());
     EXPECT_FALSE(dir.exists("voxtract.log"));
+}
+
+TEST_F(RuleProgram, AnOldParameterFileThatCannotBeRemovedIsAnError)
+{
+    // A folder holding a file stands in the parameter file's place: it cannot be removed (whoever
+    // runs the test), and nothing may be written as if the run had replaced it.
+    const std::string out = dir.file("out.syn");
+    dir.write("out.syn/OLD RUN", "old\n");
+    for (const std::vector<std::string>& selection : {std::vector<std::string>{}, {"-n", "5"}}) {
+        std::vector<std::string> args = selection;
+        args.insert(args.end(), {"-s", out});
+        const auto result = run(args);
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.exitStatus, 1) << selection.size();
+        EXPECT_EQ(result.err, "morvik: unable to remove '" + out + "'\n");
+        EXPECT_EQ(dir.read("out.syn/OLD RUN"), "old\n");
+    }
+}
+
+TEST_F(RuleProgram, AWritePastTheFileSizeLimitIsAWriteError)
+{
+    // The child starts with SIGXFSZ at its default action: only the program itself ignores it.
+    const std::string out = dir.file("out.syn");
+    const auto result = run({"-s", out}, {}, 2);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "morvik: error writing '" + out + "'\n");
+    EXPECT_EQ(dir.read("out.syn"), allThree().substr(0, 2 * 512));  // what the limit let through
 }
 
 TEST_F(RuleProgram, OptionsReachTheRuleProgram)
