@@ -292,6 +292,7 @@ TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
     EXPECT_EQ(boxes.boxes().back().flags & platform::mb::IconMask, platform::mb::IconExclamation);
     boxes.clear();
     const std::string full = TempPath("full.wav");
+    std::filesystem::remove(full);  // left by an earlier repetition of this test
     std::filesystem::create_symlink("/dev/full", full);
     files.answer(QString::fromStdString(full));
     Command(kCmdSaveAudio);
