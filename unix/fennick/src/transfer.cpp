@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +30,40 @@ bool resolvehost(const std::string& host, in_addr& address)
     return inet_aton(host.c_str(), &address) != 0;
 }
 
+// A pending error of the socket (a reset by the host), taken into errno; true when there is none.
+bool noerror(int socket)
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+        return false;
+    }
+    errno = error;
+    return error == 0;
+}
+
+// The host's close alone does not say that it took the stream: a host that closed before reading
+// answers the data that reaches it with a reset, which can arrive just after its close. The stream
+// counts as taken once every byte sent (and the end of the stream) is acknowledged with no error.
+// A reset also empties the send queue, so the error is checked again once the queue is empty.
+bool streamacknowledged(int socket)
+{
+    constexpr int kPollMilliseconds = 10;
+    constexpr int kPolls = 1000;  // 10 s for the last acknowledgement to arrive
+    for (int i = 0; i < kPolls; ++i) {
+        int unacknowledged = 0;
+        if (!noerror(socket) || ioctl(socket, TIOCOUTQ, &unacknowledged) != 0) {
+            return false;
+        }
+        if (unacknowledged == 0) {
+            return noerror(socket);
+        }
+        poll(nullptr, 0, kPollMilliseconds);
+    }
+    errno = ETIMEDOUT;
+    return false;
+}
+
 }  // namespace
 
 bool finishstream(int socket)
@@ -39,7 +75,7 @@ bool finishstream(int socket)
     for (;;) {
         const ssize_t n = recv(socket, discard, sizeof discard, 0);
         if (n == 0) {
-            return true;
+            return streamacknowledged(socket);
         }
         if (n < 0 && errno != EINTR) {
             return false;

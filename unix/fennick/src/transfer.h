@@ -21,8 +21,9 @@ int replayport();
 // `port` 0 means the replay port of the services database; tests pass a port of their own.
 int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port = 0);
 
-// Ends the stream: shuts down the sending side and reads (and drops) what comes until the host
-// closes. False when that fails or the host resets the connection (errno tells why).
+// Ends the stream: shuts down the sending side, reads (and drops) what comes until the host closes,
+// then waits (at most 10 s) until the host has acknowledged every byte sent. False when that fails,
+// the host resets the connection or the bytes stay unacknowledged (errno tells why).
 bool finishstream(int socket);
 
 // Sends all `length` bytes; the result is `length`, or the negative result of the failing send.
