@@ -75,7 +75,7 @@ TEST_P(VorrelHeadlessBox, EndsByItselfWithTheBoxOnStandardError) {
     else
         std::ofstream(wav) << "plain text";
     const std::string png = dir.file("shot.png");
-    const auto run = testsupport::runHeadless(VORREL_PROGRAM, png, {wav}, {{"XDG_CONFIG_HOME", dir.path().c_str()}});
+    const auto run = testsupport::runHeadless(VORREL_EXE, png, {wav}, {{"XDG_CONFIG_HOME", dir.path().c_str()}});
     EXPECT_EQ(run.exitStatus, c.exitStatus) << run.errors;
     EXPECT_NE(run.errors.find(std::string("Vorrel: ") + c.text + wav), std::string::npos) << run.errors;
     EXPECT_EQ(QImage(QString::fromStdString(png)).isNull(), c.exitStatus != 0);
