@@ -9,7 +9,8 @@
 #include "tarvixrun.h"
 #include "userdesigndlg.h"
 #include "wavfixture.h"
-#include "wavfile.h"
+#include "wavinput.h"
+#include "wavwriter.h"
 
 namespace tarvix::test {
 namespace {

@@ -1,0 +1,39 @@
+#include "wavinput.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "wavread/reader.h"
+
+namespace tarvix {
+
+std::optional<sigclass::Waveform> ReadWavFile(const std::string& path)
+{
+    wavread::Reader reader;
+    if (reader.open(path, wavread::kPcmAnyLayout) != wavread::Status::Ok) return std::nullopt;
+    const unsigned channels = reader.format().channels;
+    // The limit goes by the size the header states, before the file's length bounds it.
+    if (reader.statedDataBytes() / reader.format().frameBytes() > static_cast<std::uint64_t>(kMaxFileSamples))
+        return std::nullopt;
+    const std::uint64_t frames = reader.frames();
+    if (frames == 0) return std::nullopt;
+
+    std::optional<sigclass::Waveform> wave;
+    try {
+        wave.emplace(static_cast<int>(frames), static_cast<double>(reader.format().rate));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    // Blocks of whole frames, at least one frame each (a frame may hold thousands of channels).
+    const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
+    std::vector<std::int16_t> block(framesPerBlock * channels);
+    int stored = 0;
+    while (std::size_t got = reader.read16(block.data(), framesPerBlock)) {
+        for (std::size_t k = 0; k < got; ++k) (*wave)[++stored] = block[k * channels];
+    }
+    return wave;  // after a read error the rest stays 0
+}
+
+}  // namespace tarvix
