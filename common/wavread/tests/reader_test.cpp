@@ -81,6 +81,7 @@ TEST_F(WavReadTest, EachPolicyTakesOrRefusesAsItSays)
 {
     const std::vector<WalkCase> cases = {
         {"plain stereo 16-bit", [](WavImage&) {}, Status::Ok, Status::Ok, Status::Ok, 10},
+        {"any RIFF size", [](WavImage& w) { w.riffSize = 0x12345678; }, Status::Ok, Status::Ok, Status::Ok, 10},
         {"not RIFF", [](WavImage& w) { w.riffTag = "RIFX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
         {"not WAVE", [](WavImage& w) { w.waveTag = "WAVX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
         {"no fmt", [](WavImage& w) { w.hasFmt = false; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
