@@ -1,6 +1,5 @@
 #include "signalwav.h"
 
-#include <algorithm>
 #include <new>
 
 #include "wavread/reader.h"
@@ -23,8 +22,7 @@ WavSignal ReadSignalWav(const std::string& path) {
       result.status = WavStatus::NotRateBits;
       return result;
   }
-  const unsigned channels = reader.format().channels;
-  result.channels = static_cast<int>(channels);
+  result.channels = static_cast<int>(reader.format().channels);
   try {
     result.samples.assign(static_cast<std::size_t>(reader.frames()), 0);
   } catch (const std::bad_alloc&) {
@@ -32,13 +30,8 @@ WavSignal ReadSignalWav(const std::string& path) {
     return result;
   }
 
-  // The first channel of every frame, read in blocks of whole frames.
-  const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
-  std::vector<std::int16_t> block(framesPerBlock * channels);
-  std::size_t stored = 0;
-  while (std::size_t got = reader.read16(block.data(), framesPerBlock)) {
-    for (std::size_t k = 0; k < got; ++k) result.samples[stored++] = block[k * channels];
-  }
+  // The first channel of every frame; what a read error leaves out stays 0.
+  reader.readFirstChannel16(result.samples.data(), result.samples.size());
   result.status = WavStatus::Ok;
   return result;
 }

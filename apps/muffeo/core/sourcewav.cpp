@@ -33,21 +33,12 @@ WavReadResult ReadWavFile(const std::string& path, int targetPeak)
     }
 
     // The first channel of each frame the file really holds.
-    const unsigned channels = reader.format().channels;
     WavReadResult result;
     result.samples.resize(static_cast<std::size_t>(reader.frames()));
-    const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
-    std::vector<std::int16_t> block(framesPerBlock * channels);
-    std::size_t stored = 0;
+    result.samples.resize(reader.readFirstChannel16(result.samples.data(), result.samples.size()));
     int peak = 0;
-    while (std::size_t got = reader.read16(block.data(), framesPerBlock)) {
-        for (std::size_t k = 0; k < got; ++k) {
-            const std::int16_t v = block[k * channels];
-            result.samples[stored++] = v;
-            peak = std::max(peak, std::abs(int(v)));
-        }
-    }
-    result.samples.resize(stored);
+    for (std::int16_t v : result.samples)
+        peak = std::max(peak, std::abs(int(v)));
     if (peak > 0) {
         for (auto& s : result.samples)
             s = std::int16_t(std::int64_t(s) * targetPeak / peak);

@@ -81,6 +81,12 @@ TEST_F(WavReaderTest, ASilentRecordingLoadsAndStaysSilent)
     EXPECT_EQ(r.samples, std::vector<std::int16_t>(300, 0));
 }
 
+TEST_F(WavReaderTest, APeakOfOneIsScaledToo)
+{
+    const WavReadResult r = ReadWavFile(write("one.wav", wavImage(1, 44100, 16, {1, -1, 0})), 3000);
+    EXPECT_EQ(r.samples, (std::vector<std::int16_t>{3000, -3000, 0}));
+}
+
 TEST_F(WavReaderTest, UnknownChunksBeforeTheFormatAreSkipped)
 {
     std::string list = "LIST";

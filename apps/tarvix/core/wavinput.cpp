@@ -1,9 +1,8 @@
 #include "wavinput.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
-#include <vector>
 
 #include "wavread/reader.h"
 
@@ -13,7 +12,6 @@ std::optional<sigclass::Waveform> ReadWavFile(const std::string& path)
 {
     wavread::Reader reader;
     if (reader.open(path, wavread::kPcmAnyLayout) != wavread::Status::Ok) return std::nullopt;
-    const unsigned channels = reader.format().channels;
     // The limit goes by the size the header states, before the file's length bounds it.
     if (reader.statedDataBytes() / reader.format().frameBytes() > static_cast<std::uint64_t>(kMaxFileSamples))
         return std::nullopt;
@@ -26,12 +24,10 @@ std::optional<sigclass::Waveform> ReadWavFile(const std::string& path)
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    // Blocks of whole frames, at least one frame each (a frame may hold thousands of channels).
-    const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
-    std::vector<std::int16_t> block(framesPerBlock * channels);
+    std::int16_t block[4096];
     int stored = 0;
-    while (std::size_t got = reader.read16(block.data(), framesPerBlock)) {
-        for (std::size_t k = 0; k < got; ++k) (*wave)[++stored] = block[k * channels];
+    while (std::size_t got = reader.readFirstChannel16(block, std::size(block))) {
+        for (std::size_t k = 0; k < got; ++k) (*wave)[++stored] = block[k];
     }
     return wave;  // after a read error the rest stays 0
 }

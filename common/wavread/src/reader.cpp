@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace wavread {
 
@@ -194,6 +195,23 @@ std::size_t Reader::read16(std::int16_t* into, std::size_t count)
         const std::size_t samples = got * format_.channels;
         for (std::size_t k = 0; k < samples; ++k)
             into[done * format_.channels + k] = sample16(buffer + k * bytesPerSample, format_.bits);
+        done += got;
+        if (got == 0)
+            break;
+    }
+    return done;
+}
+
+std::size_t Reader::readFirstChannel16(std::int16_t* into, std::size_t count)
+{
+    const unsigned channels = std::max(1u, format_.channels);
+    const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
+    std::vector<std::int16_t> block(framesPerBlock * channels);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = read16(block.data(), std::min(framesPerBlock, count - done));
+        for (std::size_t k = 0; k < got; ++k)
+            into[done + k] = block[k * channels];
         done += got;
         if (got == 0)
             break;

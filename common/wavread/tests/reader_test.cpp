@@ -323,6 +323,35 @@ TEST_F(WavReadTest, AWideFrameIsReadWhole)
     EXPECT_EQ(got, s);
 }
 
+TEST_F(WavReadTest, TheFirstChannelComesAloneAcrossReads)
+{
+    struct Case {
+        unsigned channels;  // 5000: a frame wider than the reader's block
+        std::size_t frames;
+        std::size_t perRead;
+    };
+    const Case cases[] = {{1, 9000, 4000}, {2, 3000, 1000}, {3, 5, 2}, {5000, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        WavImage image;
+        image.channels = static_cast<std::uint16_t>(c.channels);
+        std::vector<std::int16_t> s(c.frames * c.channels);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<std::int16_t>(i % c.channels == 0 ? i / c.channels + 1 : -7);
+        image.data = wavgen::pcm16Bytes(s);
+        const std::string path = write(image);
+        Reader reader;
+        ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+        std::vector<std::int16_t> all;
+        std::vector<std::int16_t> part(c.perRead);
+        while (std::size_t got = reader.readFirstChannel16(part.data(), c.perRead))
+            all.insert(all.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(got));
+        ASSERT_EQ(all.size(), c.frames);
+        for (std::size_t i = 0; i < c.frames; ++i)
+            ASSERT_EQ(all[i], static_cast<std::int16_t>(i + 1)) << i;
+    }
+}
+
 TEST_F(WavReadTest, ARefusedOpenLeavesNothingToRead)
 {
     const std::string good = write(stereo16(5));

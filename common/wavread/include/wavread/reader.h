@@ -64,6 +64,8 @@ public:
     // Reads up to `count` frames as 16-bit samples, channels interleaved (an 8-bit sample c becomes
     // (c - 128) * 256). Returns the frames read: fewer only at the end of the data or on a read error.
     std::size_t read16(std::int16_t* into, std::size_t count);
+    // Reads up to `count` frames and gives the first channel's sample of each, as read16 does.
+    std::size_t readFirstChannel16(std::int16_t* into, std::size_t count);
     // Reads up to `count` frames as the bytes stored in the file (frames the file lacks as the
     // silent value: 128 for 8-bit samples, 0 for 16-bit ones).
     std::size_t readBytes(std::uint8_t* into, std::size_t count);
