@@ -330,7 +330,7 @@ TEST_F(WavReadTest, TheFirstChannelComesAloneAcrossReads)
         std::size_t frames;
         std::size_t perRead;
     };
-    const Case cases[] = {{1, 9000, 4000}, {2, 3000, 1000}, {3, 5, 2}, {5000, 3, 2}};
+    const Case cases[] = {{1, 9000, 4000}, {2, 5000, 3000}, {3, 5, 2}, {5000, 3, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
         WavImage image;
