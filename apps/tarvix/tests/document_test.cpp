@@ -272,6 +272,7 @@ TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
     platform::FileDialogCapture files;
     platform::MessageBoxCapture boxes;
     const std::string path = TempPath("saved.wav");
+    std::filesystem::remove(path);  // the run's folder may hold it from an earlier repetition
     files.answer(QString::fromStdString(path));
     Command(kCmdSaveAudio);
     ASSERT_EQ(files.requests().size(), 1u);
@@ -293,6 +294,7 @@ TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
     EXPECT_EQ(boxes.boxes().back().flags & platform::mb::IconMask, platform::mb::IconExclamation);
     boxes.clear();
     const std::string full = TempPath("full.wav");
+    std::filesystem::remove(full);
     std::filesystem::create_symlink("/dev/full", full);
     files.answer(QString::fromStdString(full));
     Command(kCmdSaveAudio);
