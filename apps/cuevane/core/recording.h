@@ -1,6 +1,6 @@
 #pragma once
 // What cuevane knows of one opened recording: its PCM bytes and format, and the index (marks)
-// stored with it in an ORV file. Filled by the readers (wavreader.h, orvrecording.h), owned by the
+// stored with it in an ORV file. Filled by the readers (wavrecording.h, orvrecording.h), owned by the
 // document, read by the replay engine and the mark list.
 
 #include <cstdint>

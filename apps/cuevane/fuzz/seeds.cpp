@@ -1,5 +1,5 @@
-// Writes cuevane's fuzz seeds into <dir>/wav, <dir>/orv and <dir>/index: valid files of each kind,
-// made by the test fixtures and by cuevane's own index writers.
+// Writes cuevane's fuzz seeds into <dir>/orv and <dir>/index: valid files of each kind, made by the
+// test fixtures and by cuevane's own index writers. (WAV seeds belong to the shared reader's fuzzers.)
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -32,20 +32,9 @@ MarkList someMarks() {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  for (const char* sub : {"wav", "orv", "index"}) std::filesystem::create_directories(dir + "/" + sub);
+  for (const char* sub : {"orv", "index"}) std::filesystem::create_directories(dir + "/" + sub);
   ::setenv("ORVBASE", dir.c_str(), 1);  // the library keeps its id file there, outside the corpora
   orv::orvsetconfig(orv::orvconfig::cuevane());
-
-  test::WavImage mono;
-  mono.data = test::rampBytes(64);
-  test::writeFile(dir + "/wav/mono16.wav", mono.bytes());
-  test::WavImage stereo8;
-  stereo8.channels = 2;
-  stereo8.bits = 8;
-  stereo8.fmtSize = 18;
-  stereo8.extraChunk = {1, 2, 3};
-  stereo8.data = test::rampBytes(33);
-  test::writeFile(dir + "/wav/stereo8.wav", stereo8.bytes());
 
   const std::string orvPath = dir + "/orv/speech.orv";
   std::filesystem::remove(orvPath);

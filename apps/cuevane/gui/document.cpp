@@ -3,7 +3,7 @@
 #include "indexfile.h"
 #include "orvrecording.h"
 #include "platform/messagebox.h"
-#include "wavreader.h"
+#include "wavrecording.h"
 
 namespace cuevane {
 

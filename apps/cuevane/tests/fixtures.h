@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "orvlib/orv.h"
+#include "wavgen/wavimage.h"
 
 namespace cuevane::test {
 
@@ -35,8 +36,8 @@ class TempDir {
 inline void putLe(std::vector<std::uint8_t>& b, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-inline void putTag(std::vector<std::uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
+// A WAV image in the shape these tests use, built by the suite's WAV fixture writer.
 struct WavImage {
   std::uint16_t tag = 1;
   std::uint16_t channels = 1;
@@ -48,31 +49,16 @@ struct WavImage {
   std::uint32_t dataSizeField = 0xFFFFFFFF;  // the stated data size; default: data.size()
 
   std::vector<std::uint8_t> bytes() const {
-    std::vector<std::uint8_t> b;
-    putTag(b, "RIFF");
-    putLe(b, 0, 4);
-    putTag(b, "WAVE");
-    if (!extraChunk.empty()) {
-      putTag(b, "LIST");
-      putLe(b, static_cast<std::uint32_t>(extraChunk.size()), 4);
-      b.insert(b.end(), extraChunk.begin(), extraChunk.end());
-      if (extraChunk.size() & 1) b.push_back(0);
-    }
-    putTag(b, "fmt ");
-    putLe(b, fmtSize, 4);
-    const std::uint16_t align = static_cast<std::uint16_t>(channels * (bits / 8));
-    putLe(b, tag, 2);
-    putLe(b, channels, 2);
-    putLe(b, rate, 4);
-    putLe(b, rate * align, 4);
-    putLe(b, align, 2);
-    putLe(b, bits, 2);
-    for (std::uint32_t i = 16; i < fmtSize; ++i) b.push_back(0);
-    if (fmtSize & 1) b.push_back(0);
-    putTag(b, "data");
-    putLe(b, dataSizeField == 0xFFFFFFFF ? static_cast<std::uint32_t>(data.size()) : dataSizeField, 4);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
+    wavgen::WavImage w;
+    w.formatTag = tag;
+    w.channels = channels;
+    w.rate = rate;
+    w.bits = bits;
+    w.fmtSize = fmtSize;
+    if (!extraChunk.empty()) w.beforeFmt.push_back({"LIST", extraChunk});
+    w.data = data;
+    if (dataSizeField != 0xFFFFFFFF) w.dataSizeField = dataSizeField;
+    return w.bytes();
   }
 };
 

@@ -1,4 +1,4 @@
-#include "wavreader.h"
+#include "wavrecording.h"
 
 #include <gtest/gtest.h>
 

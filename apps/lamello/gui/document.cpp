@@ -4,7 +4,7 @@
 
 #include "ids.h"
 #include "platform/messagebox.h"
-#include "wavreader.h"
+#include "signalwav.h"
 
 namespace lamello {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "wavgen/wavimage.h"
+
 namespace lamello::test {
 
 struct WavSpec {
@@ -20,40 +22,21 @@ struct WavSpec {
   bool riff = true;
 };
 
-inline void put32(std::string& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-inline void put16(std::string& b, std::uint32_t v) {
-  b.push_back(static_cast<char>(v & 0xff));
-  b.push_back(static_cast<char>((v >> 8) & 0xff));
-}
-
-// Interleaved samples, written as 16-bit words (whatever `bits` claims).
+// Interleaved samples, written as 16-bit words (whatever `bits` claims), by the suite's WAV
+// fixture writer.
 inline std::string wavBytes(const WavSpec& spec, const std::vector<std::int16_t>& interleaved) {
-  std::string b = spec.riff ? "RIFF" : "RIFX";
-  put32(b, 0);
-  b += "WAVE";
-  if (spec.junkBeforeFmt) {
-    b += "LIST";
-    put32(b, 6);
-    b += "abcdef";
-  }
-  b += "fmt ";
-  put32(b, spec.fmtSize);
-  std::string fmt;
-  put16(fmt, 1);
-  put16(fmt, static_cast<std::uint32_t>(spec.channels));
-  put32(fmt, spec.rate);
-  put32(fmt, spec.rate * static_cast<std::uint32_t>(spec.channels) * 2);
-  put16(fmt, static_cast<std::uint32_t>(spec.channels * 2));
-  put16(fmt, static_cast<std::uint32_t>(spec.bits));
-  fmt.resize(spec.fmtSize, '\0');
-  b += fmt;
-  b += "data";
-  const std::uint32_t size = static_cast<std::uint32_t>(interleaved.size() * 2);
-  put32(b, spec.dataSizeOverride >= 0 ? static_cast<std::uint32_t>(spec.dataSizeOverride) : size);
-  for (std::int16_t s : interleaved) put16(b, static_cast<std::uint16_t>(s));
-  return b;
+  wavgen::WavImage w;
+  if (!spec.riff) w.riffTag = "RIFX";
+  if (spec.junkBeforeFmt) w.beforeFmt.push_back({"LIST", {'a', 'b', 'c', 'd', 'e', 'f'}});
+  w.fmtSize = spec.fmtSize;
+  w.channels = static_cast<std::uint16_t>(spec.channels);
+  w.rate = spec.rate;
+  w.bits = static_cast<std::uint16_t>(spec.bits);
+  w.data = wavgen::pcm16Bytes(interleaved);
+  if (spec.dataSizeOverride >= 0) w.dataSizeField = static_cast<std::uint32_t>(spec.dataSizeOverride);
+  w.padOddChunks = false;
+  const std::vector<std::uint8_t> b = w.bytes();
+  return std::string(b.begin(), b.end());
 }
 
 inline void writeFile(const std::string& path, const std::string& bytes) {

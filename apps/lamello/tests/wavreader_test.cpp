@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wavfixture.h"
-#include "wavreader.h"
+#include "signalwav.h"
 
 namespace lamello {
 namespace {

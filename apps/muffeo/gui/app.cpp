@@ -4,7 +4,7 @@
 #include "ids.h"
 #include "mainframe.h"
 #include "splashwnd.h"
-#include "wavreader.h"
+#include "sourcewav.h"
 
 #include "platform/bitmap.h"
 #include "platform/dc.h"

@@ -2,7 +2,7 @@
 
 #include "ids.h"
 #include "splashwnd.h"
-#include "wavreader.h"
+#include "sourcewav.h"
 
 #include "platform/bitmap.h"
 #include "platform/desktop.h"

@@ -1,6 +1,7 @@
-#include "wavreader.h"
+#include "sourcewav.h"
 
 #include "wavgen/wavfile.h"
+#include "wavgen/wavimage.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +21,22 @@ void put16(std::string& s, unsigned v) { s += char(v & 0xff); s += char((v >> 8)
 void put32(std::string& s, std::uint32_t v) { put16(s, v & 0xffff); put16(s, v >> 16); }
 
 // A RIFF/WAVE image with a "fmt " chunk of fmtSize bytes and a data chunk claiming dataSize bytes
-// (the bytes given follow it).
+// (the bytes given follow it), written by the suite's WAV fixture writer; `extraChunk`, a whole
+// chunk as bytes, goes right before "fmt ".
 std::string wavImage(int channels, int rate, int bits, const std::vector<std::int16_t>& samples,
                      std::uint32_t fmtSize = 16, long dataSize = -1, const std::string& extraChunk = {})
 {
-    std::string s = "RIFF";
-    put32(s, 0);
-    s += "WAVE";
-    s += extraChunk;
-    s += "fmt ";
-    put32(s, fmtSize);
-    std::string fmt;
-    put16(fmt, 1);
-    put16(fmt, unsigned(channels));
-    put32(fmt, std::uint32_t(rate));
-    put32(fmt, std::uint32_t(rate * channels * bits / 8));
-    put16(fmt, unsigned(channels * bits / 8));
-    put16(fmt, unsigned(bits));
-    fmt.resize(fmtSize, '\0');
-    s += fmt;
-    s += "data";
-    put32(s, dataSize < 0 ? std::uint32_t(samples.size() * 2) : std::uint32_t(dataSize));
-    for (std::int16_t v : samples)
-        put16(s, std::uint16_t(v));
-    return s;
+    wavgen::WavImage w;
+    w.channels = std::uint16_t(channels);
+    w.rate = std::uint32_t(rate);
+    w.bits = std::uint16_t(bits);
+    w.fmtSize = fmtSize;
+    w.data = wavgen::pcm16Bytes(samples);
+    if (dataSize >= 0)
+        w.dataSizeField = std::uint32_t(dataSize);
+    w.padOddChunks = false;
+    const std::vector<std::uint8_t> b = w.bytes();
+    return std::string(b.begin(), b.begin() + 12) + extraChunk + std::string(b.begin() + 12, b.end());
 }
 
 class WavReaderTest : public ::testing::Test {
@@ -86,6 +79,12 @@ TEST_F(WavReaderTest, ASilentRecordingLoadsAndStaysSilent)
     const WavReadResult r = ReadWavFile(write("z.wav", wavImage(1, 44100, 16, std::vector<std::int16_t>(300, 0))), 5000);
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.samples, std::vector<std::int16_t>(300, 0));
+}
+
+TEST_F(WavReaderTest, APeakOfOneIsScaledToo)
+{
+    const WavReadResult r = ReadWavFile(write("one.wav", wavImage(1, 44100, 16, {1, -1, 0})), 3000);
+    EXPECT_EQ(r.samples, (std::vector<std::int16_t>{3000, -3000, 0}));
 }
 
 TEST_F(WavReaderTest, UnknownChunksBeforeTheFormatAreSkipped)

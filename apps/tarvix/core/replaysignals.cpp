@@ -1,7 +1,7 @@
 #include "replaysignals.h"
 
 #include "simulation.h"
-#include "wavfile.h"
+#include "wavwriter.h"
 
 namespace tarvix {
 

@@ -12,7 +12,8 @@
 #include "replayer.h"
 #include "replaysignals.h"
 #include "userdesigndlg.h"
-#include "wavfile.h"
+#include "wavinput.h"
+#include "wavwriter.h"
 
 namespace tarvix {
 

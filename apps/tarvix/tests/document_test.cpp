@@ -9,7 +9,8 @@
 #include "tarvixrun.h"
 #include "userdesigndlg.h"
 #include "wavfixture.h"
-#include "wavfile.h"
+#include "wavinput.h"
+#include "wavwriter.h"
 
 namespace tarvix::test {
 namespace {
@@ -271,6 +272,7 @@ TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
     platform::FileDialogCapture files;
     platform::MessageBoxCapture boxes;
     const std::string path = TempPath("saved.wav");
+    std::filesystem::remove(path);  // the run's folder may hold it from an earlier repetition
     files.answer(QString::fromStdString(path));
     Command(kCmdSaveAudio);
     ASSERT_EQ(files.requests().size(), 1u);

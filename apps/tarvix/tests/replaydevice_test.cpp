@@ -8,7 +8,7 @@
 #include "replaysignals.h"
 #include "tarvixrun.h"
 #include "testsupport/envguard.h"
-#include "wavfile.h"
+#include "wavinput.h"
 #include "wavfixture.h"
 
 namespace tarvix::test {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "generators.h"
-#include "wavfile.h"
+#include "wavwriter.h"
 #include "sigclass/lti.h"
 
 namespace tarvix {

@@ -1,4 +1,5 @@
-#include "wavfile.h"
+#include "wavinput.h"
+#include "wavwriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Small WAV files written by the tests: a RIFF/WAVE header built field by field, so that tests
-// can bend any field, add chunks and cut the data short.
+// Small WAV files written by the tests through the suite's WAV fixture writer: a RIFF/WAVE header
+// built field by field, so that tests can bend any field, add chunks and cut the data short.
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 // recording empty with m_path set to the path. An item that cannot be read, or whose header claims
 // more frames than it holds, is dropped alone with "Read error on <path>".
 #include "recording.h"
-#include "wavread.h"
+#include "wavrecording.h"
 
 #include <string>
 

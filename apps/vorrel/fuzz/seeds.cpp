@@ -1,5 +1,5 @@
-// Writes vorrel's fuzz seeds: <dir>/wav (WAV files), <dir>/load (WAV and ORV recordings) and
-// <dir>/cmdline (argument lists, one argument per line).
+// Writes vorrel's fuzz seeds: <dir>/load (WAV and ORV recordings) and <dir>/cmdline (argument
+// lists, one argument per line).
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +11,7 @@ using namespace vorrel;
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::string dir = argv[1];
-  for (const char* sub : {"wav", "load", "cmdline"}) std::filesystem::create_directories(dir + "/" + sub);
+  for (const char* sub : {"load", "cmdline"}) std::filesystem::create_directories(dir + "/" + sub);
   ::setenv("ORVBASE", dir.c_str(), 1);  // the library keeps its id file there, outside the corpora
 
   const int rate = 10000;
@@ -22,10 +22,7 @@ int main(int argc, char** argv) {
     pair.push_back(sp[i]);
     pair.push_back(lx[i]);
   }
-  test::writeWav(dir + "/wav/stereo.wav", {.channels = 2, .rate = rate}, test::pcm16(pair));
-  test::writeWav(dir + "/wav/mono8.wav", {.bits = 8, .fmtSize = 18, .extraChunkSize = 3}, {128, 255, 0, 129, 7});
-  std::filesystem::copy_file(dir + "/wav/stereo.wav", dir + "/load/stereo.wav",
-                             std::filesystem::copy_options::overwrite_existing);
+  test::writeWav(dir + "/load/stereo.wav", {.channels = 2, .rate = rate}, test::pcm16(pair));
 
   std::filesystem::remove(dir + "/load/items.orv");
   test::writeOrv(dir + "/load/items.orv", sp, lx, {10000, 9800, 10200, 10000}, rate);

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "orvlib/orv.h"
+#include "wavgen/wavimage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,38 +54,22 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-namespace {
-void put(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
-}
-}  // namespace
-
 void writeWav(const std::string& path, const WavSpec& s, const std::vector<std::uint8_t>& data) {
-    std::string fmt = "fmt ";
-    put(fmt, s.fmtSize, 4);
-    std::string body;
-    put(body, s.tag, 2);
-    put(body, s.channels, 2);
-    put(body, s.rate, 4);
-    put(body, s.rate * s.channels * s.bits / 8, 4);
-    put(body, s.channels * s.bits / 8, 2);
-    put(body, s.bits, 2);
-    body.resize(s.fmtSize, '\0');
-    fmt += body;
-    std::string dchunk = "data";
-    put(dchunk, static_cast<std::uint32_t>(data.size()), 4);
-    dchunk.append(data.begin(), data.end());
-    std::string chunks;
-    if (s.extraChunkSize >= 0) {
-        chunks += "junk";
-        put(chunks, s.extraChunkSize, 4);
-        chunks.append(s.extraChunkSize + (s.extraChunkSize & 1), 'j');
+    wavgen::WavImage w;
+    w.formatTag = static_cast<std::uint16_t>(s.tag);
+    w.channels = static_cast<std::uint16_t>(s.channels);
+    w.rate = static_cast<std::uint32_t>(s.rate);
+    w.bits = static_cast<std::uint16_t>(s.bits);
+    w.fmtSize = static_cast<std::uint32_t>(s.fmtSize);
+    if (s.extraChunkSize >= 0)
+        w.beforeFmt.push_back({"junk", std::vector<std::uint8_t>(static_cast<std::size_t>(s.extraChunkSize), 'j')});
+    if (s.dataFirst) {
+        w.beforeFmt.push_back({"data", data});
+        w.hasData = false;
+    } else {
+        w.data = data;
     }
-    chunks += s.dataFirst ? dchunk + fmt : fmt + dchunk;
-    std::string file = "RIFF";
-    put(file, static_cast<std::uint32_t>(chunks.size() + 4), 4);
-    file += "WAVE" + chunks;
-    std::ofstream(path, std::ios::binary) << file;
+    if (!w.write(path)) throw std::runtime_error("write " + path);
 }
 
 std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& x) {

@@ -30,7 +30,7 @@ private:
     std::string path_;
 };
 
-// WAV writer with every field under the test's control.
+// WAV files with every field under the test's control (written by the suite's WAV fixture writer).
 struct WavSpec {
     int tag = 1, channels = 1, rate = 10000, bits = 16;
     int fmtSize = 16;

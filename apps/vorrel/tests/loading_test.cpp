@@ -88,6 +88,18 @@ std::string negativeLengthOrv() {
     return bytes;
 }
 
+TEST(VorrelLoading, AnyRateAboveZeroSetsTheFrameDuration) {
+    TempDir dir;
+    const std::string path = dir.file("rate.wav");
+    for (int rate : {1, 0x40000000, 0x7FFFFFFF}) {
+        test::writeWav(path, {.channels = 2, .rate = rate}, test::pcm16({5, 6}));
+        Opened o = open(path);
+        ASSERT_TRUE(o.ok) << rate;
+        EXPECT_DOUBLE_EQ(o.r.m_lxhdr.frameduration, 1.0 / rate) << rate;
+        EXPECT_EQ(*o.r.m_lx, std::vector<std::int16_t>{6}) << rate;
+    }
+}
+
 TEST(VorrelLoading, RefusedFilesNameTheirReason) {
     TempDir dir;
     const std::string samples = "\x01\x02\x03\x04";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace wavread {
 
@@ -44,6 +45,7 @@ public:
         return ok_;
     }
     std::uint64_t remaining() const { return size_ - pos_; }
+    std::uint64_t size() const { return size_; }
 
     // Reads chunk headers, stepping over the chunks before `tag`; leaves the stream at the
     // chunk's body and gives its stated size.
@@ -94,8 +96,7 @@ Status Reader::open(const std::string& path, const Policy& policy)
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         file_.reset();
-        format_ = Format{};
-        frames_ = framesRead_ = 0;
+        reset();
         return Status::CannotOpen;
     }
     return open(f, policy);
@@ -103,17 +104,24 @@ Status Reader::open(const std::string& path, const Policy& policy)
 
 Status Reader::open(std::FILE* stream, const Policy& policy)
 {
+    reset();
     file_.reset(stream);
-    format_ = Format{};
-    frames_ = framesRead_ = 0;
     if (!file_)
         return Status::CannotOpen;
     const Status status = walk(policy);
     if (status != Status::Ok) {
-        frames_ = 0;
+        frames_ = heldFrames_ = 0;
         file_.reset();
     }
     return status;
+}
+
+void Reader::reset()
+{
+    file_.reset();
+    format_ = Format{};
+    frames_ = heldFrames_ = framesRead_ = 0;
+    statedDataBytes_ = 0;
 }
 
 Status Reader::walk(const Policy& policy)
@@ -141,11 +149,13 @@ Status Reader::walk(const Policy& policy)
     std::uint32_t dataSize = 0;
     if (!in.findChunk("data", policy.stepping, dataSize))
         return Status::NotWav;
+    statedDataBytes_ = dataSize;
     if (!accepts(policy, format_))
         return Status::Unsupported;
 
-    const std::uint64_t held = std::min<std::uint64_t>(dataSize, in.remaining());
-    frames_ = held / format_.frameBytes();
+    heldFrames_ = std::min<std::uint64_t>(dataSize, in.remaining()) / format_.frameBytes();
+    frames_ = policy.extent == Extent::FileLength ? std::min<std::uint64_t>(dataSize, in.size()) / format_.frameBytes()
+                                                  : heldFrames_;
     return Status::Ok;
 }
 
@@ -154,7 +164,14 @@ std::size_t Reader::readBytes(std::uint8_t* into, std::size_t count)
     if (!file_)
         return 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, framesLeft()));
-    const std::size_t got = want == 0 ? 0 : std::fread(into, format_.frameBytes(), want, file_.get());
+    const std::uint64_t heldLeft = heldFrames_ > framesRead_ ? heldFrames_ - framesRead_ : 0;
+    const std::size_t fromFile = static_cast<std::size_t>(std::min<std::uint64_t>(want, heldLeft));
+    std::size_t got = fromFile == 0 ? 0 : std::fread(into, format_.frameBytes(), fromFile, file_.get());
+    if (got == fromFile && want > got) {
+        // Frames the data size promises beyond the file's end are silent.
+        std::memset(into + got * format_.frameBytes(), format_.bits == 8 ? 128 : 0, (want - got) * format_.frameBytes());
+        got = want;
+    }
     framesRead_ += got;
     return got;
 }
@@ -178,6 +195,23 @@ std::size_t Reader::read16(std::int16_t* into, std::size_t count)
         const std::size_t samples = got * format_.channels;
         for (std::size_t k = 0; k < samples; ++k)
             into[done * format_.channels + k] = sample16(buffer + k * bytesPerSample, format_.bits);
+        done += got;
+        if (got == 0)
+            break;
+    }
+    return done;
+}
+
+std::size_t Reader::readFirstChannel16(std::int16_t* into, std::size_t count)
+{
+    const unsigned channels = std::max(1u, format_.channels);
+    const std::size_t framesPerBlock = std::max<std::size_t>(1, 4096 / channels);
+    std::vector<std::int16_t> block(framesPerBlock * channels);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = read16(block.data(), std::min(framesPerBlock, count - done));
+        for (std::size_t k = 0; k < got; ++k)
+            into[done + k] = block[k * channels];
         done += got;
         if (got == 0)
             break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -73,12 +74,14 @@ struct WalkCase {
     std::function<void(WavImage&)> bend;
     Status monoOrStereo, pcm16At44100, anyLayout;  // the result under each preset
     std::uint64_t frames;                           // when Ok
+    std::uint64_t fileLengthFrames = 0;             // under Extent::FileLength, when not `frames`
 };
 
 TEST_F(WavReadTest, EachPolicyTakesOrRefusesAsItSays)
 {
     const std::vector<WalkCase> cases = {
         {"plain stereo 16-bit", [](WavImage&) {}, Status::Ok, Status::Ok, Status::Ok, 10},
+        {"any RIFF size", [](WavImage& w) { w.riffSize = 0x12345678; }, Status::Ok, Status::Ok, Status::Ok, 10},
         {"not RIFF", [](WavImage& w) { w.riffTag = "RIFX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
         {"not WAVE", [](WavImage& w) { w.waveTag = "WAVX"; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
         {"no fmt", [](WavImage& w) { w.hasFmt = false; }, Status::NotWav, Status::NotWav, Status::NotWav, 0},
@@ -105,8 +108,9 @@ TEST_F(WavReadTest, EachPolicyTakesOrRefusesAsItSays)
              w.beforeFmt = {WavChunk{"LIST", {1, 2, 3, 4}}};
              w.beforeData = {WavChunk{"fact", {0, 0, 0, 0}}, WavChunk{"junk", {9, 9}}};
          }, Status::Ok, Status::Ok, Status::Ok, 10},
+        // 84 bytes on disk could hold 21 frames of 4 bytes.
         {"data claims more than the file holds", [](WavImage& w) { w.dataSizeField = 0x0FFFFFFE; }, Status::Ok,
-         Status::Ok, Status::Ok, 10},
+         Status::Ok, Status::Ok, 10, 21},
         {"data claims less than the file holds", [](WavImage& w) { w.dataSizeField = 13; }, Status::Ok, Status::Ok,
          Status::Ok, 3},
     };
@@ -121,7 +125,8 @@ TEST_F(WavReadTest, EachPolicyTakesOrRefusesAsItSays)
         for (const auto& [policy, expected] : runs) {
             Reader reader;
             EXPECT_EQ(reader.open(path, *policy), expected);
-            const std::uint64_t frames = expected == Status::Ok ? c.frames : 0;
+            const bool byLength = policy->extent == wavread::Extent::FileLength && c.fileLengthFrames != 0;
+            const std::uint64_t frames = expected != Status::Ok ? 0 : byLength ? c.fileLengthFrames : c.frames;
             EXPECT_EQ(reader.frames(), frames);
         }
     }
@@ -253,18 +258,53 @@ TEST_F(WavReadTest, BytesAreGivenAsStoredAndOnlyWholeFramesThatAreThere)
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 12));
 }
 
-TEST_F(WavReadTest, AHugeClaimInATinyFileGivesOnlyWhatIsThere)
+TEST_F(WavReadTest, AHugeClaimInATinyFileGivesWhatTheExtentSays)
 {
-    // 144 bytes on disk, a data chunk claiming 0x0FFFFFFE bytes.
+    // 144 bytes on disk, a data chunk claiming 0x0FFFFFFE bytes: 50 frames held, 72 that the
+    // file's whole length could hold (those beyond its end silent).
     WavImage image;
     image.data.assign(100, 0x11);
     image.dataSizeField = 0x0FFFFFFE;
     const std::vector<std::uint8_t> bytes = image.bytes();
     ASSERT_EQ(bytes.size(), 144u);
     const std::string path = writeBytes(bytes);
-    Reader reader;
-    ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
-    EXPECT_EQ(reader.frames(), 50u);
+    const struct {
+        const Policy* policy;
+        std::size_t frames;
+    } cases[] = {{&wavread::kPcm16At44100, 50}, {&wavread::kPcmAnyLayout, 72}};
+    for (const auto& c : cases) {
+        Reader reader;
+        ASSERT_EQ(reader.open(path, *c.policy), Status::Ok);
+        EXPECT_EQ(reader.frames(), c.frames);
+        std::vector<std::int16_t> got(100, 7);
+        ASSERT_EQ(reader.read16(got.data(), got.size()), c.frames);
+        std::vector<std::int16_t> expected(100, 7);
+        std::fill(expected.begin(), expected.begin() + 50, std::int16_t{0x1111});
+        std::fill(expected.begin() + 50, expected.begin() + static_cast<std::ptrdiff_t>(c.frames), std::int16_t{0});
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(reader.statedDataBytes(), 0x0FFFFFFEu);
+    }
+}
+
+TEST_F(WavReadTest, EightBitFramesBeyondTheEndAreSilent)
+{
+    WavImage image;
+    image.bits = 8;
+    image.channels = 2;
+    image.data = {0, 255};
+    image.dataSizeField = 8;  // four frames promised, one held
+    const std::string path = write(image);
+    Reader bytesReader, samplesReader;
+    ASSERT_EQ(bytesReader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+    std::vector<std::uint8_t> bytes(8, 7);
+    ASSERT_EQ(bytesReader.readBytes(bytes.data(), 1), 1u);
+    ASSERT_EQ(bytesReader.readBytes(bytes.data() + 2, 5), 3u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 255, 128, 128, 128, 128, 128, 128}));
+    ASSERT_EQ(samplesReader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+    std::vector<std::int16_t> samples(8, 7);
+    ASSERT_EQ(samplesReader.read16(samples.data(), 4), 4u);
+    EXPECT_EQ(samples, (std::vector<std::int16_t>{-32768, 32512, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(samplesReader.read16(samples.data(), 4), 0u);
 }
 
 TEST_F(WavReadTest, AWideFrameIsReadWhole)
@@ -281,6 +321,35 @@ TEST_F(WavReadTest, AWideFrameIsReadWhole)
     std::vector<std::int16_t> got(s.size());
     ASSERT_EQ(reader.read16(got.data(), 2), 2u);
     EXPECT_EQ(got, s);
+}
+
+TEST_F(WavReadTest, TheFirstChannelComesAloneAcrossReads)
+{
+    struct Case {
+        unsigned channels;  // 5000: a frame wider than the reader's block
+        std::size_t frames;
+        std::size_t perRead;
+    };
+    const Case cases[] = {{1, 9000, 4000}, {2, 5000, 3000}, {3, 5, 2}, {5000, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        WavImage image;
+        image.channels = static_cast<std::uint16_t>(c.channels);
+        std::vector<std::int16_t> s(c.frames * c.channels);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<std::int16_t>(i % c.channels == 0 ? i / c.channels + 1 : -7);
+        image.data = wavgen::pcm16Bytes(s);
+        const std::string path = write(image);
+        Reader reader;
+        ASSERT_EQ(reader.open(path, wavread::kPcmAnyLayout), Status::Ok);
+        std::vector<std::int16_t> all;
+        std::vector<std::int16_t> part(c.perRead);
+        while (std::size_t got = reader.readFirstChannel16(part.data(), c.perRead))
+            all.insert(all.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(got));
+        ASSERT_EQ(all.size(), c.frames);
+        for (std::size_t i = 0; i < c.frames; ++i)
+            ASSERT_EQ(all[i], static_cast<std::int16_t>(i + 1)) << i;
+    }
 }
 
 TEST_F(WavReadTest, ARefusedOpenLeavesNothingToRead)

@@ -7,7 +7,8 @@
 // walk goes on to "data", whose size is the byte count of the samples. A chunk that would be
 // stepped over past the end of the file, or a header cut short, ends the walk: the file is not a
 // WAV file. A data chunk that claims more bytes than the file holds gives the whole frames that
-// are there, never more.
+// are there, never more; or, under Extent::FileLength, as many as the file's whole length could
+// hold, those beyond its end read as silence.
 //
 // Lifecycle: open() once (it reads the headers and leaves the file at the first sample); then
 // read16() or readBytes() as often as wanted, each continuing where the last stopped; the file is
@@ -53,19 +54,25 @@ public:
 
     // Valid once open() gave Ok (the format also after Unsupported).
     const Format& format() const { return format_; }
-    // Whole frames of the data chunk that the file really holds.
+    // Whole frames of the data chunk that the reader gives (see Extent).
     std::uint64_t frames() const { return frames_; }
+    // The data chunk's size as its header states it.
+    std::uint32_t statedDataBytes() const { return statedDataBytes_; }
     // Frames not read yet.
     std::uint64_t framesLeft() const { return frames_ - framesRead_; }
 
     // Reads up to `count` frames as 16-bit samples, channels interleaved (an 8-bit sample c becomes
     // (c - 128) * 256). Returns the frames read: fewer only at the end of the data or on a read error.
     std::size_t read16(std::int16_t* into, std::size_t count);
-    // Reads up to `count` frames as the bytes stored in the file.
+    // Reads up to `count` frames and gives the first channel's sample of each, as read16 does.
+    std::size_t readFirstChannel16(std::int16_t* into, std::size_t count);
+    // Reads up to `count` frames as the bytes stored in the file (frames the file lacks as the
+    // silent value: 128 for 8-bit samples, 0 for 16-bit ones).
     std::size_t readBytes(std::uint8_t* into, std::size_t count);
 
 private:
     Status walk(const Policy& policy);
+    void reset();
 
     struct Closer {
         void operator()(std::FILE* f) const;
@@ -73,7 +80,9 @@ private:
     std::unique_ptr<std::FILE, Closer> file_;
     Format format_;
     std::uint64_t frames_ = 0;
+    std::uint64_t heldFrames_ = 0;  // of frames_, those the file holds
     std::uint64_t framesRead_ = 0;
+    std::uint32_t statedDataBytes_ = 0;
 };
 
 // One stored sample as a 16-bit value.

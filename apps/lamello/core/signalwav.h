@@ -1,6 +1,6 @@
 #pragma once
-// The WAV reader of the File signal: 44.1 kHz 16-bit PCM, mono, or the first channel of a file
-// with more channels. No window.
+// The File signal read from a WAV file through the suite's reader: 44.1 kHz 16-bit PCM, mono, or
+// the first channel of a file with more channels. No window.
 //
 // Lifecycle: the document's open calls ReadSignalWav once per file; the result carries either
 // the samples or what went wrong, and the document shows the matching message.

@@ -1,7 +1,7 @@
 #pragma once
-// Reading a RIFF/WAVE file of 8- or 16-bit integer PCM, one or two channels, into the document:
-// stereo gives SP (left) and LX (right), mono gives LX only (after a warning). Both item headers
-// are made as for 16-bit samples at the file's rate.
+// Reading a RIFF/WAVE file of 8- or 16-bit integer PCM, one or two channels, into the document
+// through the suite's WAV reader: stereo gives SP (left) and LX (right), mono gives LX only (after
+// a warning). Both item headers are made as for 16-bit samples at the file's rate.
 #include "recording.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-// Reads one of muffeo's source recordings: a RIFF/WAVE file of 16-bit PCM at 44100 Hz, reduced to
-// its first channel and scaled to a wanted peak.
+// Reads one of muffeo's source recordings through the suite's WAV reader: a RIFF/WAVE file of
+// 16-bit PCM at 44100 Hz, reduced to its first channel and scaled to a wanted peak.
 //
 // Plain C++ with no window: the caller shows the message (a warning box in the program).
 

@@ -1,6 +1,6 @@
 #pragma once
-// Reading a RIFF/WAVE file as the workbench's input and writing its output as a 16-bit mono WAV
-// file. Stateless; each call opens and closes its file.
+// Reading a RIFF/WAVE file as the workbench's input, through the suite's WAV reader. Stateless;
+// each call opens and closes its file.
 
 #include <optional>
 #include <string>
@@ -21,17 +21,5 @@ constexpr int kMaxFileSamples = 1 << 27;
 // no channel, a rate of 0, other than 8 or 16 bits, no whole frame, or more than
 // kMaxFileSamples frames.
 std::optional<sigclass::Waveform> ReadWavFile(const std::string& path);
-
-enum class WavWriteResult { Written, OpenFailed, WriteFailed };
-
-// Writes samples 1 .. numSamples of `output`, each times 32000 / peak truncated toward zero (its
-// low 16 bits), as a mono 16-bit file at sampleRate; all zero when peak is 0. An existing file
-// is replaced only once the new one is open. On a write error what was written stays.
-WavWriteResult WriteWavFile(const std::string& path, const sigclass::Waveform& output, int numSamples,
-                            int sampleRate, double peak);
-
-// One sample scaled to a 16-bit value as the writer and the replay commands do it: value times
-// scale truncated toward zero, its low 16 bits; 0 for a value that is not a finite number.
-short ScaledSample(double value, double scale);
 
 }  // namespace tarvix
