@@ -2,6 +2,7 @@
 // device, a snapshot of the window after a few buffers, its path printed.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include <string>
@@ -17,9 +18,13 @@ TEST(BriskoProgram, HeadlessRunCapturesByItselfAndSavesASnapshot) {
   const auto tone = toneSamples(1000, 11025, 11025, 12000);
   const std::string wav = stereoWav("program.wav", 11025, tone, tone);
   const std::string png = testPath("snapshot.png");
+  // A profile of its own, without what an earlier run kept at its exit (placement, row heights).
+  const std::string home = testPath("program-home");
+  QFile::remove(QString::fromStdString(home + "/Orvane/brisko.conf"));
   const testsupport::HeadlessRun run =
       testsupport::runHeadless(BRISKO_EXE, png, {},
-                               {{"SUITE_SOUND_CLOCK", "real"},
+                               {{"XDG_CONFIG_HOME", home.c_str()},
+                                {"SUITE_SOUND_CLOCK", "real"},
                                 {"SUITE_SOUND_IN", wav.c_str()},
                                 {"SUITE_SNAPSHOT_AFTER_BUFFERS", "6"},
                                 {"SUITE_SNAPSHOT_AFTER_MS", "60000"}});
@@ -30,7 +35,7 @@ TEST(BriskoProgram, HeadlessRunCapturesByItselfAndSavesASnapshot) {
   int green = 0;
   for (int y = picture.height() / 2; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) green += picture.pixel(x, y) == qRgb(64, 255, 64);
-  EXPECT_GT(green, 50);
+  EXPECT_GT(green, 50) << run.errors;
 }
 
 }  // namespace
