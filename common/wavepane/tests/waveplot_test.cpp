@@ -25,6 +25,7 @@ struct Row {
   std::vector<int> amplitudeLines;   // y of each horizontal grid-pen line, ascending
   bool separator;                    // a 3-pixel line across the middle
   std::vector<platform::Point> traceStarts;  // first point of each trace
+  int traceRight;                            // x of the last point, (n - 1) W / n
   double rms;
 };
 
@@ -61,7 +62,8 @@ const Row kRows[] = {
      {"5", "10", "15", "20", "25", "30", "35", "40", "45"},
      {5, 20, 35, 50, 65, 80, 95, 105, 120, 135, 150, 165, 180, 195},
      true,
-     {{0, 2}, {0, 154}},
+     {{0, 2}, {0, 198}},
+     511,
      0.22096749732146564},
     {"quenly", quenlyForm(), 600, 150,
      {129, 258, 387, 516},
@@ -69,6 +71,7 @@ const Row kRows[] = {
      {9, 31, 53, 75, 97, 119, 141},
      false,
      {{0, 2}},
+     599,
      0.15624761577782864},
 };
 
@@ -109,16 +112,21 @@ TEST(WavePlotSettings, EachProgramsFormDrawsItsGridAndTraces) {
     }
     EXPECT_EQ(labels, r.labels);
 
-    std::vector<std::int16_t> first(2 * s.shown, 0), second(2 * s.shown, -3000);
+    std::vector<std::int16_t> first(2 * s.shown, 0), second(2 * s.shown, -32767);
     first[40] = 32767;
     RecordingDC traces(r.width, r.height);
     const WaveMeasure m = plot.draw(traces, r.width, r.height, first.data(), second.data(), s);
     EXPECT_EQ(m.trigger, 40);
     EXPECT_DOUBLE_EQ(m.rms, r.rms);
-    // Each trace starts at the trigger: its first point is the full-scale sample, or the second
-    // channel's level there.
-    for (const auto& l : traces.lines()) EXPECT_EQ(l.pen, s.tracePen);
+    // Each trace starts at the trigger: its first point is the full-scale sample of the first
+    // channel, or the second channel's negative full scale, 2 pixels inside the pane or its half.
+    int right = 0;
+    for (const auto& l : traces.lines()) {
+      EXPECT_EQ(l.pen, s.tracePen);
+      right = std::max({right, l.from.x, l.to.x});
+    }
     EXPECT_EQ(traceStarts(traces), r.traceStarts);
+    EXPECT_EQ(right, r.traceRight);
   }
 }
 
@@ -141,9 +149,35 @@ TEST(WavePlotSettings, TheTriggerAndTheSecondTraceComeFromTheirOwnChannels) {
   EXPECT_EQ(traceStarts(dc), (std::vector<platform::Point>{{0, 25 + 14}, {0, 75 - 11}}));
 }
 
+TEST(WavePlotSettings, GridLinesAtTheEdgesOfTheirRules) {
+  struct Case { int width, height, shown, rate; bool two; std::vector<int> timeLines, amplitudeLines; };
+  // Worked out with python3 from the same rules as the table above; the separator is among the
+  // amplitude lines with two traces.
+  const Case cases[] = {
+      {5, 100, 1024, 44100, false, {1, 2, 3, 4}, {5, 20, 35, 50, 65, 80, 95}},  // a 1-pixel spacing
+      {4, 1042, 1024, 44100, false, {}, {47, 205, 363, 521, 679, 837, 995}},    // step 158.9 -> 158
+      {200, 3, 1, 100, false, {100}, {}},                                       // one sample across
+      {4, 15, 1024, 44100, false, {}, {1, 3, 5, 7, 9, 11, 13}},                 // lines reach 1 and H - 2
+      {4, 10, 1024, 44100, true, {}, {5}},  // half a step of 1 pixel: the separator only
+      {4, 30, 1024, 44100, true, {}, {1, 3, 5, 7, 9, 11, 13, 15, 16, 18, 20, 22, 24, 26, 28}},
+      {4, 34, 1024, 44100, true, {}, {2, 4, 6, 8, 10, 12, 14, 16, 17, 19, 21, 23, 25, 27, 29, 31, 33}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " n " << c.shown);
+    WaveSettings s = form(c.shown, c.rate, c.two, false, 1);
+    RecordingDC dc(c.width, c.height);
+    WavePlot().erase(dc, c.width, c.height, s);
+    std::vector<int> vertical, horizontal;
+    for (const auto& l : dc.lines()) (l.from.x == l.to.x ? vertical.push_back(l.from.x) : horizontal.push_back(l.from.y));
+    std::sort(horizontal.begin(), horizontal.end());
+    EXPECT_EQ(vertical, c.timeLines);
+    EXPECT_EQ(horizontal, c.amplitudeLines);
+  }
+}
+
 TEST(WavePlotSettings, PanesWithoutRoomOrSamplesDrawNoGridLinesAndNoTrace) {
   struct Case { int width, height, shown; bool trace; };
-  const Case cases[] = {{3, 3, 512, true}, {0, 0, 1024, false}, {200, 100, 0, false}};
+  const Case cases[] = {{3, 3, 512, true}, {1, 100, 512, true}, {0, 0, 1024, false}, {200, 100, 0, false}};
   for (const Case& c : cases) {
     WaveSettings s = briskoForm();
     s.twoTraces = false;
