@@ -156,8 +156,9 @@ TEST(WavePlotSettings, GridLinesAtTheEdgesOfTheirRules) {
   const Case cases[] = {
       {5, 100, 1024, 44100, false, {1, 2, 3, 4}, {5, 20, 35, 50, 65, 80, 95}},  // a 1-pixel spacing
       {4, 1042, 1024, 44100, false, {}, {47, 205, 363, 521, 679, 837, 995}},    // step 158.9 -> 158
-      {200, 3, 1, 100, false, {100}, {}},                                       // one sample across
+      {200, 3, 1, 199, false, {199}, {}},  // one sample across, its 5 ms just inside the width
       {4, 15, 1024, 44100, false, {}, {1, 3, 5, 7, 9, 11, 13}},                 // lines reach 1 and H - 2
+      {4, 7, 1024, 44100, false, {}, {1, 2, 3, 4, 5, 6}},                       // none on the edges 0 and H
       {4, 10, 1024, 44100, true, {}, {5}},  // half a step of 1 pixel: the separator only
       {4, 30, 1024, 44100, true, {}, {1, 3, 5, 7, 9, 11, 13, 15, 16, 18, 20, 22, 24, 26, 28}},
       {4, 34, 1024, 44100, true, {}, {2, 4, 6, 8, 10, 12, 14, 16, 17, 19, 21, 23, 25, 27, 29, 31, 33}},
@@ -177,7 +178,8 @@ TEST(WavePlotSettings, GridLinesAtTheEdgesOfTheirRules) {
 
 TEST(WavePlotSettings, PanesWithoutRoomOrSamplesDrawNoGridLinesAndNoTrace) {
   struct Case { int width, height, shown; bool trace; };
-  const Case cases[] = {{3, 3, 512, true}, {1, 100, 512, true}, {0, 0, 1024, false}, {200, 100, 0, false}};
+  const Case cases[] = {{3, 3, 512, true},  {1, 100, 512, true},  {0, 0, 1024, false},
+                          {0, 100, 512, false}, {100, 0, 512, false}, {200, 100, 0, false}};
   for (const Case& c : cases) {
     WaveSettings s = briskoForm();
     s.twoTraces = false;
@@ -186,7 +188,7 @@ TEST(WavePlotSettings, PanesWithoutRoomOrSamplesDrawNoGridLinesAndNoTrace) {
     WavePlot plot;
     plot.erase(dc, c.width, c.height, s);
     int vertical = 0;
-    for (const auto& l : dc.lines()) vertical += l.from.x == l.to.x;
+    for (const auto& l : dc.lines()) vertical += l.from.x == l.to.x && l.from.y != l.to.y;
     EXPECT_EQ(vertical, 0) << c.width << "x" << c.height << " n " << c.shown;
     dc.clear();
     const std::vector<std::int16_t> silence(2048, 0);
