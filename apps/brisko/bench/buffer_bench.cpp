@@ -14,9 +14,10 @@
 
 #include "analysis.h"
 #include "analysisplot.h"
+#include "pane.h"
 #include "platform/dc.h"
 #include "record.h"
-#include "waveplot.h"
+#include "wavepane/waveplot.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void oneBuffer(benchmark::State& state) {
   CRecord recorder(4, n);
   Analysis analysis;
   AnalysisPlot analysisPlot;
-  WavePlot wavePlot;
+  wavepane::WavePlot wavePlot;
   QImage analysisImage(1024, 400, QImage::Format_RGB32), waveImage(1024, 400, QImage::Format_RGB32);
 
   for (auto _ : state) {
@@ -59,11 +60,11 @@ void oneBuffer(benchmark::State& state) {
     }
     {
       platform::DC dc(waveImage);
-      wavePlot.erase(dc, 1024, 400, s);
+      wavePlot.erase(dc, 1024, 400, waveSettings(s));
     }
     {
       platform::DC dc(waveImage);
-      benchmark::DoNotOptimize(wavePlot.draw(dc, 1024, 400, left.data(), right.data(), s));
+      benchmark::DoNotOptimize(wavePlot.draw(dc, 1024, 400, left.data(), right.data(), waveSettings(s)));
     }
   }
   const double bufferSeconds = double(n) / s.SampleRate;

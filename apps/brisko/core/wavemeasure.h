@@ -3,18 +3,15 @@
 // first sample of largest magnitude, where the drawn stretch starts), the RMS level, and the texts of
 // the pane's readouts.
 
-#include <cstdint>
 #include <string>
+
+#include "wavepane/wavemeasure.h"
 
 namespace brisko {
 
-struct WaveMeasure {
-  int trigger = 0;  // index of the first sample of largest magnitude among the first n
-  double rms = 0;   // volts, full scale 32767 reading 5.0 V
-};
-
-// Trigger and RMS over samples[0 .. n-1].
-WaveMeasure measureWave(const std::int16_t* samples, int n);
+// Trigger and RMS over samples[0 .. n-1], as the shared waveform pane measures them.
+using wavepane::WaveMeasure;
+using wavepane::measureWave;
 
 // "%1.3fVrms"
 std::string rmsText(double rms);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "gridlabels.h"
 #include "signalmath/erbrate.h"
 #include "signalmath/hsvtorgb.h"
-#include "tracepoints.h"
+#include "wavepane/gridlabels.h"
+#include "wavepane/tracepoints.h"
 
 namespace brisko {
 
@@ -50,7 +50,7 @@ void AnalysisPlot::drawGrid(DC& dc, int width, int height, const Settings& s) {
   const double e0 = signalmath::ErbRate(100);
   const double e1 = signalmath::ErbRate(s.SampleRate / 2);
   const bool auditory = s.DType == AuditoryFilterbank;
-  GridLabels labels(dc, width, height);
+  wavepane::GridLabels labels(dc, width, height);
   char label[16];
   auto frequencyLine = [&](double x, int hz) {
     const int at = pixel(x + 0.5);
@@ -95,7 +95,7 @@ void AnalysisPlot::drawLine(DC& dc, int width, int height, const Analysis& a, co
     points_[k] = Point{static_cast<int>(static_cast<long long>(k) * width / half),
                        levelY(a.peakValue(), S[k], height, s.DBRange)};
   pointCount_ = half;
-  thinPerColumn(std::span<const Point>(points_.data(), half), thinned_);
+  wavepane::thinPerColumn(std::span<const Point>(points_.data(), half), thinned_);
   dc.polyline(thinned_);
 }
 

@@ -6,7 +6,7 @@
 #include "app.h"
 #include "briskoview.h"
 #include "ids.h"
-#include "rtwaveview.h"
+#include "pane.h"
 
 namespace brisko {
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "analysisplot.h"
 #include "app.h"
 #include "platform/modaldialog.h"
 #include "document.h"
@@ -9,6 +10,7 @@
 #include "mainframe.h"
 #include "platform/printjob.h"
 #include "printdlg.h"
+#include "wavemeasure.h"
 
 namespace brisko {
 
@@ -76,5 +78,44 @@ void CBriskoPane::OnFilePrintPreview() {
       [this] { OnFilePrint(); }, kJobName);
   preview.exec();
 }
+
+wavepane::WaveSettings waveSettings(const Settings& s) {
+  wavepane::WaveSettings w;
+  w.shown = s.FFTSize / 2;
+  w.sampleRate = s.SampleRate;
+  w.twoTraces = s.Channels == ChannelBoth;
+  w.labelTimeLines = true;
+  w.tracePen = tracePen();
+  w.gridPen = gridPen();
+  w.separatorPen = platform::solidPen(3, platform::rgb(0, 128, 128));
+  w.labelColor = kGridTextColor;
+  w.labelFont = paneFont();
+  w.preferredWidth = 700;
+  return w;
+}
+
+CRtwaveView::CRtwaveView(QWidget* parent)
+    : wavepane::CRtwaveView<CBriskoPane>(
+          parent, wavepane::WaveHooks{
+                      .settings = [] { return waveSettings(settings()); },
+                      .channels =
+                          [this] {
+                            const CBriskoDoc* d = doc();
+                            if (!d) return wavepane::WaveChannels{};
+                            return wavepane::WaveChannels{settings().Channels == ChannelRight ? d->right() : d->left(),
+                                                          d->right()};
+                          },
+                      .measured =
+                          [this](const wavepane::WaveMeasure& m) {
+                            if (CMainFrame* f = mainFrame()) f->setRmsText(rmsText(m.rms));
+                          },
+                      .mouseMoved =
+                          [this](int x) {
+                            const Settings& s = settings();
+                            if (CMainFrame* f = mainFrame())
+                              f->setTimeText(timeText(s.FFTSize / 2, x, s.SampleRate, width()));
+                          },
+                      .keyTyped = nullptr,
+                  }) {}
 
 }  // namespace brisko

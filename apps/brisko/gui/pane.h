@@ -2,12 +2,16 @@
 // CBriskoPane: what brisko's two panes share. Both carry the capture handlers (Start, Pause, the
 // space key and filled buffers, acting on the document) and the print commands (title dialog, then
 // the printer dialog or the preview, with the document's page), whichever pane is active.
+// CRtwaveView: brisko's waveform pane, the shared one over CBriskoPane: FFTSize / 2 samples of the
+// left channel (the right one when Channels is 2, both when 3) with labelled time lines, the RMS
+// level and the time under the mouse written to the status bar.
 //
 // Lifecycle: the main frame makes both panes in its splitter; the framework attaches them to the
 // document. User-interface thread only.
 
 #include "platform/view.h"
 #include "printout.h"
+#include "wavepane/rtwaveview.h"
 
 namespace brisko {
 
@@ -38,5 +42,13 @@ class CBriskoPane : public platform::View {
  private:
   bool askTitle();
 };
+
+class CRtwaveView : public wavepane::CRtwaveView<CBriskoPane> {
+ public:
+  explicit CRtwaveView(QWidget* parent = nullptr);
+};
+
+// The waveform pane's look under settings `s`.
+wavepane::WaveSettings waveSettings(const Settings& s);
 
 }  // namespace brisko

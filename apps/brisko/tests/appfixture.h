@@ -17,11 +17,12 @@
 #include "document.h"
 #include "ids.h"
 #include "mainframe.h"
+#include "pane.h"
 #include "platform/profile.h"
 #include "platform/soundbackend.h"
-#include "rtwaveview.h"
 #include "support.h"
 #include "testsupport/modalanswers.h"
+#include "wavemeasure.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

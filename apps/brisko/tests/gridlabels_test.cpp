@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "analysisplot.h"
-#include "gridlabels.h"
+#include "pane.h"
 #include "platform/recordingdc.h"
 #include "signalmath/erbrate.h"
-#include "waveplot.h"
+#include "wavepane/gridlabels.h"
+#include "wavepane/waveplot.h"
 
 namespace brisko {
 namespace {
@@ -91,7 +92,7 @@ TEST(BriskoGridLabels, DenseGridsKeepTheirLinesAndDrawOnlyLabelsThatFit) {
     RecordingDC dc(c.width, c.height);
     Grid expected;
     if (c.wave) {
-      WavePlot().erase(dc, c.width, c.height, s);
+      wavepane::WavePlot().erase(dc, c.width, c.height, waveSettings(s));
       expected = waveGrid(s, c.width, c.height);
     } else {
       AnalysisPlot().erase(dc, c.width, c.height, s);
@@ -150,7 +151,7 @@ TEST(BriskoGridLabels, ALabelIsKeptOnlyInsideThePaneAndABlankClearOfThoseBefore)
   for (const Case& c : cases) {
     RecordingDC dc(w, h);
     dc.selectFont(paneFont());
-    GridLabels labels(dc, w, h);
+    wavepane::GridLabels labels(dc, w, h);
     std::vector<platform::Point> expected;
     for (size_t i = 0; i < c.at.size(); ++i) {
       labels.place(c.at[i].x, c.at[i].y, "88");

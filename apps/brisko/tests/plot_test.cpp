@@ -3,12 +3,14 @@
 #include <QImage>
 
 #include "analysisplot.h"
+#include "pane.h"
 #include "platform/recordingdc.h"
 #include "signalmath/erbrate.h"
 #include "signalmath/hsvtorgb.h"
 #include "signals.h"
-#include "tracepoints.h"
-#include "waveplot.h"
+#include "wavemeasure.h"
+#include "wavepane/tracepoints.h"
+#include "wavepane/waveplot.h"
 
 namespace brisko {
 namespace {
@@ -116,15 +118,15 @@ TEST(BriskoAnalysisPlot, BarsAreColouredRedToVioletAndTheGridStaysOnTop) {
 TEST(BriskoWavePlot, TimeLinesEveryFiveMillisecondsOfTheShownStretch) {
   Settings s = settingsFor(Spectrum, 11025, 1024);
   RecordingDC dc(512, 200);
-  WavePlot plot;
-  plot.erase(dc, 512, 200, s);
+  wavepane::WavePlot plot;
+  plot.erase(dc, 512, 200, waveSettings(s));
   const std::vector<std::string> ms = {"5", "10", "15", "20", "25", "30", "35", "40", "45"};
   EXPECT_EQ(textsOf(dc), ms);
   EXPECT_EQ(dc.findText("5")->at.x, 55 + 2);
   EXPECT_EQ(dc.findText("45")->at.x, 9 * 55 + 2);
 
   RecordingDC tiny(3, 3);  // too small for any grid line: nothing drawn, no endless loop
-  plot.erase(tiny, 3, 3, s);
+  plot.erase(tiny, 3, 3, waveSettings(s));
   EXPECT_TRUE(tiny.lines().empty());
 }
 
@@ -134,21 +136,21 @@ TEST(BriskoWavePlot, TracesStartAtTheTriggerAndTwoChannelsGetASeparator) {
   std::vector<std::int16_t> right(256, -3000);
   left[40] = 32767;  // the trigger
   RecordingDC dc(128, 200);
-  WavePlot plot;
-  WaveMeasure m = plot.draw(dc, 128, 200, left.data(), right.data(), s);
+  wavepane::WavePlot plot;
+  WaveMeasure m = plot.draw(dc, 128, 200, left.data(), right.data(), waveSettings(s));
   EXPECT_EQ(m.trigger, 40);
   ASSERT_FALSE(dc.lines().empty());
   EXPECT_EQ(dc.lines().front().from, (platform::Point{0, 2})) << "full scale reaches 2 px from the top";
 
   s.Channels = ChannelBoth;
   RecordingDC both(128, 200);
-  plot.erase(both, 128, 200, s);
+  plot.erase(both, 128, 200, waveSettings(s));
   bool separator = false;
   for (const auto& line : both.lines())
     separator |= line.pen.width == 3 && line.from.y == 100 && line.to.y == 100;
   EXPECT_TRUE(separator);
   both.clear();
-  plot.draw(both, 128, 200, left.data(), right.data(), s);
+  plot.draw(both, 128, 200, left.data(), right.data(), waveSettings(s));
   // The right trace (centre 150, amplitude 48) starts at the left channel's trigger too.
   bool rightTrace = false;
   for (const auto& line : both.lines()) rightTrace |= line.from == platform::Point{0, 150 - (-3000 * 48) / 32767};
@@ -171,7 +173,7 @@ TEST(BriskoTracePoints, ThinnedTraceDrawsTheSamePixels) {
       points[k] = platform::Point{k * 300 / 8192, y};
     }
     std::vector<platform::Point> thinned;
-    thinPerColumn(points, thinned);
+    wavepane::thinPerColumn(points, thinned);
     EXPECT_LT(thinned.size(), 4u * 300);
     EXPECT_EQ(thinned.front(), points.front());
     EXPECT_EQ(thinned.back(), points.back());

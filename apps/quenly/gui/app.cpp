@@ -15,7 +15,7 @@
 #include "platform/messagebox.h"
 #include "platform/printjob.h"
 #include "record.h"
-#include "rtwaveview.h"
+#include "capturepane.h"
 
 namespace quenly {
 

@@ -1,5 +1,6 @@
 #include "capturepane.h"
 
+#include "colours.h"
 #include "document.h"
 #include "ids.h"
 
@@ -23,5 +24,37 @@ bool CCapturePane::event(QEvent* event) {
   }
   return platform::View::event(event);
 }
+
+int triggerIndex(const std::int16_t* samples) { return wavepane::measureWave(samples, kSamplesShown).trigger; }
+
+wavepane::WaveSettings waveSettings(int channels) {
+  wavepane::WaveSettings w;
+  w.shown = kSamplesShown;
+  w.sampleRate = 44100;
+  w.twoTraces = channels != 1;
+  w.labelTimeLines = false;
+  w.tracePen = platform::solidPen(1, kTraceColour);
+  w.gridPen = platform::solidPen(1, kGridColour);
+  w.separatorPen = platform::solidPen(3, kWaveSeparatorColour);
+  w.preferredWidth = 600;
+  return w;
+}
+
+CRtwaveView::CRtwaveView(QWidget* parent)
+    : wavepane::CRtwaveView<CCapturePane>(
+          parent, wavepane::WaveHooks{
+                      .settings = [this] { return waveSettings(doc() ? doc()->nchan : 1); },
+                      .channels =
+                          [this] {
+                            const CQuenlyDoc* d = doc();
+                            return d ? wavepane::WaveChannels{d->channel1(), d->channel2()} : wavepane::WaveChannels{};
+                          },
+                      .measured = nullptr,
+                      .mouseMoved = nullptr,
+                      .keyTyped =
+                          [this](const platform::KeyInput& input) {
+                            if (doc()) doc()->OnChar(this, input.text);
+                          },
+                  }) {}
 
 }  // namespace quenly

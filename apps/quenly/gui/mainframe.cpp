@@ -5,7 +5,7 @@
 #include "ids.h"
 #include "platform/desktop.h"
 #include "quenlyview.h"
-#include "rtwaveview.h"
+#include "capturepane.h"
 
 namespace quenly {
 

@@ -16,7 +16,7 @@
 #include "platform/profile.h"
 #include "platform/soundbackend.h"
 #include "quenlyview.h"
-#include "rtwaveview.h"
+#include "capturepane.h"
 #include "support.h"
 #include "testsupport/modalanswers.h"
 #include "testsupport/programexit.h"

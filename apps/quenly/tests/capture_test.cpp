@@ -10,7 +10,7 @@
 #include "pitchscale.h"
 #include "platform/bitmap.h"
 #include "platform/messagebox.h"
-#include "waveplot.h"
+#include "capturepane.h"
 
 namespace quenly::test {
 namespace {

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "capturepane.h"
 #include "colours.h"
 #include "pitchplot.h"
 #include "pitchscale.h"
 #include "platform/bitmap.h"
 #include "platform/recordingdc.h"
-#include "waveplot.h"
+#include "wavepane/waveplot.h"
 
 namespace quenly {
 namespace {
@@ -225,8 +226,8 @@ TEST(WavePlot, GridAndFullScaleTraceInOneAndTwoTraceLayouts) {
   for (int traces : {1, 2}) {
     SCOPED_TRACE(traces);
     platform::RecordingDC dc(w, h);
-    WavePlot plot;
-    plot.erase(dc, w, h, traces);
+    wavepane::WavePlot plot;
+    plot.erase(dc, w, h, waveSettings(traces));
     std::set<int> vertical;
     bool separator = false;
     for (const auto& l : dc.lines()) {
@@ -236,7 +237,7 @@ TEST(WavePlot, GridAndFullScaleTraceInOneAndTwoTraceLayouts) {
     EXPECT_EQ(vertical, (std::set<int>{129, 258, 387, 516})) << "every (600 x 44100) / 204800 pixels";
     EXPECT_EQ(separator, traces == 2);
     dc.clear();
-    plot.draw(dc, w, h, sine.data(), other.data(), traces);
+    plot.draw(dc, w, h, sine.data(), other.data(), waveSettings(traces));
     int top = h, bottom = 0, right = 0;
     for (const auto& l : dc.lines()) {
       ASSERT_EQ(l.pen.color, kTraceColour);
@@ -267,8 +268,8 @@ TEST(WavePlot, PanesTooSmallForAGridDrawNoneOfItsLines) {
   };
   for (const Case& c : cases) {
     platform::RecordingDC dc(std::max(c.w, 1), std::max(c.h, 1));
-    WavePlot plot;
-    plot.erase(dc, c.w, c.h, 1);
+    wavepane::WavePlot plot;
+    plot.erase(dc, c.w, c.h, waveSettings(1));
     int vertical = 0, horizontal = 0;
     for (const auto& l : dc.lines()) (l.from.x == l.to.x ? vertical : horizontal)++;
     EXPECT_EQ(vertical, c.vertical) << c.w << "x" << c.h;

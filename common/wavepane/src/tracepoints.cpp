@@ -1,6 +1,6 @@
-#include "tracepoints.h"
+#include "wavepane/tracepoints.h"
 
-namespace brisko {
+namespace wavepane {
 
 void thinPerColumn(std::span<const platform::Point> in, std::vector<platform::Point>& out) {
   out.clear();
@@ -23,4 +23,4 @@ void thinPerColumn(std::span<const platform::Point> in, std::vector<platform::Po
   }
 }
 
-}  // namespace brisko
+}  // namespace wavepane

@@ -9,9 +9,9 @@
 
 #include "platform/geometry.h"
 
-namespace brisko {
+namespace wavepane {
 
 // Replaces `out` with the thinned points of `in` (which is ordered by non-decreasing x).
 void thinPerColumn(std::span<const platform::Point> in, std::vector<platform::Point>& out);
 
-}  // namespace brisko
+}  // namespace wavepane

@@ -14,7 +14,7 @@
 
 #include "platform/dc.h"
 
-namespace brisko {
+namespace wavepane {
 
 class GridLabels {
  public:
@@ -40,4 +40,4 @@ class GridLabels {
   std::vector<Label> kept_;
 };
 
-}  // namespace brisko
+}  // namespace wavepane

@@ -1,6 +1,6 @@
-#include "gridlabels.h"
+#include "wavepane/gridlabels.h"
 
-namespace brisko {
+namespace wavepane {
 
 GridLabels::GridLabels(platform::DC& dc, int width, int height)
     : dc_(dc), width_(width), height_(height), gap_(dc.textExtent(" ").cx) {}
@@ -19,4 +19,4 @@ void GridLabels::draw() {
   for (const Label& label : kept_) dc_.textOut(label.at.x, label.at.y, label.text);
 }
 
-}  // namespace brisko
+}  // namespace wavepane
