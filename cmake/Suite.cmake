@@ -118,9 +118,11 @@ endfunction()
 #   core/  the windowless core: maths, rules and files, no Qt (target <name>_core, tests
 #          <name>_core_tests, also built and run under the sanitizers and instrumented for the fuzzers)
 #   gui/   the window classes: document, views, dialogs, frame, application (target <name>_lib) and
-#          gui/main.cpp (the executable bin/<name>)
+#          gui/main.cpp (the executable bin/<name>); every program has gui/mainframe.cpp and
+#          gui/app.cpp, which are added here
 #   tests/ both test programs; the window tests (<name>_gui_tests, label "gui") are told where the
-#          executable is as the definition <NAME>_EXE and are built after it.
+#          executable is as the definition <NAME>_EXE and are built after it; every program has
+#          tests/guimain.cpp (the test main) and tests/exit_test.cpp (what it keeps at exit), added here.
 # The windowless configuration (SUITE_NONGUI_ONLY) builds the core and its tests only.
 function(suite_add_program)
   cmake_parse_arguments(P "" "NAME"
@@ -145,14 +147,14 @@ function(suite_add_program)
     return()
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
-  add_library(${P_NAME}_lib STATIC ${P_GUI_SOURCES})
+  add_library(${P_NAME}_lib STATIC ${P_GUI_SOURCES} ${dir}/gui/mainframe.cpp ${dir}/gui/app.cpp)
   target_include_directories(${P_NAME}_lib PUBLIC ${dir}/gui)
   target_link_libraries(${P_NAME}_lib PUBLIC ${P_NAME}_core ${P_GUI_LIBS} Qt6::Widgets PRIVATE suite_options)
   add_executable(${P_NAME} ${dir}/gui/main.cpp)
   target_link_libraries(${P_NAME} PRIVATE ${P_NAME}_lib suite_options)
 
   if(P_GUI_TESTS)
-    suite_add_test(NAME ${P_NAME}_gui_tests SOURCES ${P_GUI_TESTS}
+    suite_add_test(NAME ${P_NAME}_gui_tests SOURCES ${dir}/tests/guimain.cpp ${dir}/tests/exit_test.cpp ${P_GUI_TESTS}
       LIBS ${P_NAME}_lib platform_testsupport ${P_GUI_TEST_LIBS} LABELS gui ENV ${P_GUI_TEST_ENV})
     if(TARGET ${P_NAME}_gui_tests)
       string(TOUPPER ${P_NAME} upper)
