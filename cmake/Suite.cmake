@@ -163,3 +163,26 @@ function(suite_add_program)
     endif()
   endif()
 endfunction()
+
+# suite_add_fuzz_corpus(NAME name SOURCES ... LIBS ... WRITES file)
+# Only with SUITE_FUZZ: a seed writer <name>_fuzz_seeds, run at build time into
+# ${CMAKE_BINARY_DIR}/fuzz-seeds/<name> (its one argument; `file`, relative to it, is one it writes);
+# target <name>_fuzz_corpus. The folder is returned in <NAME>_SEEDS for the fuzzers' CORPUS, and
+# every fuzzer of the folder should depend on <name>_fuzz_corpus.
+function(suite_add_fuzz_corpus)
+  cmake_parse_arguments(C "" "NAME;WRITES" "SOURCES;LIBS" ${ARGN})
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  string(TOUPPER ${C_NAME} upper)
+  set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${C_NAME})
+  add_executable(${C_NAME}_fuzz_seeds ${C_SOURCES})
+  target_link_libraries(${C_NAME}_fuzz_seeds PRIVATE ${C_LIBS} suite_options)
+  add_custom_command(OUTPUT ${seeds}/${C_WRITES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}
+    COMMAND ${C_NAME}_fuzz_seeds ${seeds}
+    DEPENDS ${C_NAME}_fuzz_seeds
+    COMMENT "Writing the fuzz seed corpus of ${C_NAME}")
+  add_custom_target(${C_NAME}_fuzz_corpus ALL DEPENDS ${seeds}/${C_WRITES})
+  set(${upper}_SEEDS ${seeds} PARENT_SCOPE)
+endfunction()
