@@ -185,6 +185,9 @@ TEST_F(DeviceSelection, ClosingAMetafileGraphNeitherRingsNorWaits) {
 }
 
 TEST_F(DeviceSelection, InterruptClosesTheDeviceAndEnds) {
+    // A program started in the background inherits the interrupt ignored and leaves it so (as the
+    // test runner may start this test); these cases are about a program started in the foreground.
+    std::signal(SIGINT, SIG_DFL);
     Map("T 0 x\n");
     EXPECT_EXIT(
         {
