@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/userdirs.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -7,14 +9,6 @@
 namespace platform {
 
 namespace {
-
-QString configHome()
-{
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty())
-        return QString::fromLocal8Bit(xdg);
-    return QDir::homePath() + QStringLiteral("/.config");
-}
 
 // QSettings groups are written "section/key"; a key holding '/' or '\\' would open a subgroup.
 QString settingsKey(const QString& section, const QString& key)
@@ -38,7 +32,7 @@ Profile& Profile::operator=(Profile&&) noexcept = default;
 
 QString Profile::pathFor(const QString& company, const QString& application)
 {
-    return configHome() + QLatin1Char('/') + company + QLatin1Char('/') + application + QStringLiteral(".conf");
+    return QString::fromStdString(userConfigHome()) + QLatin1Char('/') + company + QLatin1Char('/') + application + QStringLiteral(".conf");
 }
 
 QString Profile::filePath() const

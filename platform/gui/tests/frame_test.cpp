@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,27 @@ TEST(Profile, ValuesAreWrittenToTheCompanyFileAndReadBack)
     // A value that is no number reads as the default.
     again.writeString(QStringLiteral("Setting"), QStringLiteral("PreEmp"), QStringLiteral("yes"));
     EXPECT_EQ(again.getInt(QStringLiteral("Setting"), QStringLiteral("PreEmp"), 1), 1);
+}
+
+TEST(Profile, ARelativeConfigHomeIsIgnoredForHomeDotConfig)
+{
+    // A relative XDG_CONFIG_HOME would put the profile wherever the program was started from.
+    QTemporaryDir home, startedIn;
+    ScopedConfigHome config;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldDir = QDir::currentPath();
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", "relative-config");
+    QDir::setCurrent(startedIn.path());
+    {
+        Profile profile(QStringLiteral("Orvane"), QStringLiteral("guitest"));
+        EXPECT_EQ(profile.filePath(), home.path() + QStringLiteral("/.config/Orvane/guitest.conf"));
+        EXPECT_TRUE(profile.writeInt(QStringLiteral("Setting"), QStringLiteral("Rate"), 5));
+    }
+    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/.config/Orvane/guitest.conf")));
+    EXPECT_TRUE(QDir(startedIn.path()).isEmpty()) << "nothing is written under the working folder";
+    QDir::setCurrent(oldDir);
+    qputenv("HOME", oldHome);
 }
 
 TEST(Profile, TheNoOpProfileStoresNothing)

@@ -1,6 +1,7 @@
 #pragma once
 // The per-user profile: integer and string values by section and key, kept in an INI file at
-// $XDG_CONFIG_HOME/<company>/<application>.conf ($XDG_CONFIG_HOME defaults to ~/.config).
+// <config home>/<company>/<application>.conf, where <config home> is $XDG_CONFIG_HOME when that is
+// an absolute path and ~/.config otherwise (platform/userdirs.h).
 // Section and key names keep their case. A default-constructed Profile stores nothing: reads give
 // the defaults and writes are ignored (for programs that keep no settings).
 //
