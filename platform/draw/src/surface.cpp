@@ -21,6 +21,13 @@ bool Surface::resize(int width, int height, Color fill) {
     return changed;
   }
   QImage next = makeBitmap(width, height, fill);
+  if (next.isNull()) {
+    // No memory for a picture of that size: the surface is left empty, as a zero size leaves it,
+    // and draws nothing until a later resize succeeds.
+    const bool changed = !image_.isNull();
+    image_ = QImage();
+    return changed;
+  }
   if (!image_.isNull()) {
     const int w = std::min(width, image_.width());
     const int h = std::min(height, image_.height());

@@ -1,6 +1,11 @@
 // The persistent surface: resizing, scrolling, and what an erase step and a paint step leave.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "drawtestutil.h"
@@ -69,6 +74,46 @@ TEST(DrawSurface, ResizeKeepsTheSharedPixelsAndFillsTheRest) {
   EXPECT_EQ(s.pixel(0, 3), kInvalidColor);
   EXPECT_TRUE(s.resize(0, 5));
   EXPECT_TRUE(s.isNull());
+}
+
+// A size whose picture cannot be made: wider than a 32-bit image row can be, and (in a child
+// process) larger than the memory the process may still take.
+TEST(DrawSurface, ASizeThatCannotBeMadeLeavesTheSurfaceEmptyAndDrawingHarmless) {
+  Surface s(20, 10, rgb(1, 2, 3));
+  EXPECT_TRUE(s.resize(70'000'000, 1));
+  EXPECT_TRUE(s.isNull());
+  EXPECT_EQ(s.rect(), (Rect{0, 0, 0, 0}));
+  {
+    DC dc(s);
+    erase(dc);
+    paint(dc, 2);
+    dc.textOut(0, 0, "x");
+  }
+  EXPECT_FALSE(s.resize(70'000'000, 70'000'000)) << "still empty: no change";
+  EXPECT_EQ(s.pixel(0, 0), kInvalidColor);
+  EXPECT_EQ(s.scroll(1, 0), (Rect{}));
+  EXPECT_TRUE(s.resize(8, 4, rgb(9, 9, 9)));
+  EXPECT_EQ(s.pixel(7, 3), rgb(9, 9, 9)) << "a later size that can be made works again";
+}
+
+TEST(DrawSurface, ASurfaceBeyondTheMemoryLeftIsEmptyRatherThanACrash) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto tryHugeSurface = [] {
+    long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+    const rlimit cap{limit, limit};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
+    Surface s(64, 64, rgb(1, 2, 3));
+    const bool changed = s.resize(20000, 20000);  // 1.6 GB
+    Surface fresh;
+    fresh.resize(20000, 20000);
+    std::_Exit(changed && s.isNull() && fresh.isNull() ? 0 : 1);
+  };
+  EXPECT_EXIT(tryHugeSurface(), testing::ExitedWithCode(0), "");
 }
 
 struct ScrollCase {

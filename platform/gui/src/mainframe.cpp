@@ -12,18 +12,21 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
 
 namespace platform {
@@ -552,6 +555,14 @@ QAction* MainFrame::commandAction(CommandId id) const
 
 // --- placement
 
+QRect MainFrame::placementArea(int left, int top)
+{
+    QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 WindowPlacement MainFrame::placement() const
 {
     WindowPlacement p;
@@ -566,6 +577,13 @@ WindowPlacement MainFrame::placement() const
 
 void MainFrame::moveWindow(int left, int top, int width, int height)
 {
+    const QRect area = placementArea(left, top);
+    if (!area.isEmpty()) {
+        width = std::clamp(width, 1, area.width());
+        height = std::clamp(height, 1, area.height());
+        left = std::clamp(left, area.left(), area.left() + area.width() - width);
+        top = std::clamp(top, area.top(), area.top() + area.height() - height);
+    }
     move(left, top);
     resize(width, height);
 }

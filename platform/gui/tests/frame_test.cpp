@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 using namespace guitest;
 
@@ -74,6 +79,61 @@ TEST(Frame, PlacementIsWrittenAndRestoredExactly)
     QCoreApplication::processEvents();
     const WindowPlacement p = next.frame()->placement();
     EXPECT_EQ((std::vector<int>{p.left, p.top, p.width, p.height}), (std::vector<int>{100, 80, 640, 480}));
+}
+
+TEST(Frame, APlacementIsKeptWithinTheAvailableScreen)
+{
+    // A profile may hold any numbers (width=40000 would make surfaces of gigabytes). The rule,
+    // written out here: a size is cut to the available area (at least 1), then the window moves as
+    // little as needed to lie inside that area.
+    ScopedConfigHome home;
+    TestApp app;
+    MainFrame& frame = *app.frame();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_FALSE(area.isEmpty());
+    const int aw = area.width(), ah = area.height();
+    const std::vector<int> sizes = {-5, 0, 1, 200, aw / 2, aw - 1, aw, aw + 1, ah, 40000, std::numeric_limits<int>::max()};
+    const std::vector<int> offsets = {std::numeric_limits<int>::min(), -100000, -1, 0, 50, aw / 2, aw - 1, aw, 100000};
+    for (int width : sizes)
+        for (int height : sizes)
+            for (int left : offsets)
+                for (int top : {offsets[1], 0, 80, ah - 1, offsets.back()}) {
+                    SCOPED_TRACE(::testing::Message() << left << "," << top << " " << width << "x" << height);
+                    frame.moveWindow(left, top, width, height);
+                    const int w = std::min(std::max(width, 1), aw), h = std::min(std::max(height, 1), ah);
+                    const int x = std::min(std::max(left, area.left()), area.left() + aw - w);
+                    const int y = std::min(std::max(top, area.top()), area.top() + ah - h);
+                    const WindowPlacement p = frame.placement();
+                    ASSERT_EQ((std::vector<int>{p.left, p.top, p.width, p.height}), (std::vector<int>{x, y, w, h}));
+                }
+    // A rectangle inside the area is kept exactly.
+    frame.moveWindow(area.left() + 100, area.top() + 80, 640 * aw / 800, 480 * ah / 600);
+    const WindowPlacement p = frame.placement();
+    EXPECT_EQ((std::vector<int>{p.left, p.top, p.width, p.height}),
+              (std::vector<int>{area.left() + 100, area.top() + 80, 640 * aw / 800, 480 * ah / 600}));
+}
+
+TEST(Frame, AHugeStoredPlacementShowsAWindowNoLargerThanTheScreen)
+{
+    ScopedConfigHome home;
+    Profile profile(QStringLiteral("Orvane"), QStringLiteral("guitest"));
+    const QString position = QStringLiteral("position");
+    profile.writeInt(position, QStringLiteral("maximised"), 0);
+    profile.writeInt(position, QStringLiteral("left"), 10);
+    profile.writeInt(position, QStringLiteral("top"), 10);
+    profile.writeInt(position, QStringLiteral("width"), 40000);
+    profile.writeInt(position, QStringLiteral("height"), 40000);
+    TestApp app;
+    ASSERT_TRUE(app.frame()->restorePlacement(profile, position));
+    app.frame()->show();
+    QCoreApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(app.frame()->width(), area.width());
+    EXPECT_LE(app.frame()->height(), area.height());
+    for (const View* view : app.frame()->rows) {
+        EXPECT_LE(view->surface().width(), area.width());
+        EXPECT_LE(view->surface().height(), area.height());
+    }
 }
 
 TEST(Frame, MaximisedWritesOnlyTheFlagAndMinimisedWritesNothing)

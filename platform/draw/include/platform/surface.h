@@ -21,7 +21,9 @@ class Surface {
   Surface(int width, int height, Color fill = 0);
 
   // Makes the surface width x height (Format_RGB32, 96 dpi). The pixels both sizes share are
-  // kept; new pixels get `fill`. Returns true when the size changed. A zero size empties it.
+  // kept; new pixels get `fill`. Returns true when the size changed. A zero size empties it, and
+  // so does a size whose picture cannot be made (no memory for it): the surface is then null and
+  // a DC made on it draws nothing.
   bool resize(int width, int height, Color fill = 0);
 
   int width() const { return image_.width(); }

@@ -27,6 +27,7 @@
 #include "platform/windowmessages.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -111,8 +112,15 @@ public:
 
     // --- placement
     WindowPlacement placement() const;
-    // Moves the frame to left, top and sizes its client area to width x height.
+    // Moves the frame to left, top and sizes its client area to width x height, kept within the
+    // available area of the screen that holds (left, top), or of the primary screen when none
+    // does: a size larger than that area is cut to it (at least 1 x 1), and the window is then
+    // moved as little as needed to lie inside it. A profile's stored rectangle goes through here,
+    // so no stored value can make a window larger than the screen.
     void moveWindow(int left, int top, int width, int height);
+    // The available area of the screen that holds (left, top), else of the primary screen
+    // (empty without a screen).
+    static QRect placementArea(int left, int top);
     // Writes "maximised" (1/0) and, when not maximised, "left", "top", "width", "height" into the
     // section; writes nothing while minimised.
     void savePlacement(Profile& profile, const QString& section) const;
