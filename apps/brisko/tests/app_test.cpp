@@ -3,6 +3,8 @@
 #include <QRadioButton>
 #include <QFile>
 #include <QTextStream>
+#include <QFontMetrics>
+#include <QStatusBar>
 
 #include "appfixture.h"
 #include "optiondlg.h"
@@ -122,6 +124,37 @@ TEST_F(BriskoApp, PlacementAndRowsAreKeptInPosition) {
   pump();
   app.reset();
   EXPECT_EQ(platform::Profile("Orvane", "brisko").getInt("position", "row1", -1), 0);
+}
+
+TEST_F(BriskoApp, ReadoutPanesStayApartInNarrowWindows) {
+  start();
+  frame()->setAnalysisReadout({"  710.9Hz", "120.6dB"});
+  frame()->setTimeText("46.3ms");
+  frame()->setRmsText("3.536Vrms");
+  const QFontMetrics metrics(frame()->statusBar()->font());
+  for (const QSize size : {QSize(160, 120), QSize(120, 120), QSize(200, 150), QSize(260, 150), QSize(700, 500)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+    frame()->resize(size);
+    pump();
+    app->runIdleUpdates();
+    // The panes as drawn: each cut to the visible bar, none over another, left to right.
+    std::vector<QRect> drawn;
+    for (int i = 0; i <= 4; ++i) drawn.push_back(frame()->paneRect(i));
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_LE(drawn[i].right(), frame()->width() - 1);
+      for (int j = 0; j < i; ++j) {
+        EXPECT_TRUE(drawn[i].intersected(drawn[j]).isEmpty()) << "pane " << i << " over pane " << j;
+        if (!drawn[i].isEmpty() && !drawn[j].isEmpty()) {
+          EXPECT_GT(drawn[i].left(), drawn[j].right());
+        }
+      }
+    }
+    // The first pane is cut off last: at 160 pixels the frequency and level read in full.
+    if (size.width() >= 160) {
+      EXPECT_GE(drawn[1].width(), metrics.horizontalAdvance(frame()->paneText(1)));
+      EXPECT_GE(drawn[2].width(), metrics.horizontalAdvance(frame()->paneText(2)));
+    }
+  }
 }
 
 TEST_F(BriskoApp, MaximisedWindowStoresOnlyTheFlagAndStartsInTheDefaultPlacement) {

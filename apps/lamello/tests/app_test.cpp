@@ -50,6 +50,25 @@ TEST_F(AppTest, StartsWithSinewaveInTheComboAndDefaultReadouts) {
   EXPECT_EQ(frame()->messageText(), "Ready");
 }
 
+TEST_F(AppTest, ReadoutPanesNeverPrintOverOneAnotherInANarrowWindow) {
+  ASSERT_TRUE(start());
+  for (int width = 100; width <= 460; width += 40) {
+    SCOPED_TRACE(::testing::Message() << "window " << width << " wide");
+    frame()->resize(width, 300);
+    QCoreApplication::processEvents();
+    app->runIdleUpdates();
+    // "Loud=", "Amp=" and "Freq=" in that order, each where the one before it ends or later.
+    int end = frame()->paneRect(0).isEmpty() ? 0 : frame()->paneRect(0).right() + 1;
+    for (int pane = 1; pane <= 3; ++pane) {
+      const QRect drawn = frame()->paneRect(pane);
+      if (drawn.isEmpty()) continue;  // cut off at the right edge
+      EXPECT_GE(drawn.left(), end) << pane;
+      EXPECT_LE(drawn.right(), frame()->width() - 1) << pane;
+      end = drawn.right() + 1;
+    }
+  }
+}
+
 TEST_F(AppTest, SignalCommandsSitInASubMenuAtTheTopOfInput) {
   ASSERT_TRUE(start());
   const QList<QAction*> bar = frame()->menuBar()->actions();

@@ -5,6 +5,7 @@
 #include "keysequence.h"
 #include "platform/profile.h"
 #include "platform/view.h"
+#include "statuspanes.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -43,7 +45,10 @@ struct MainFrame::Parts {
     std::multimap<CommandId, QAction*> actions;  // menu items, menu-bar commands, toolbar buttons
     std::vector<std::pair<QKeyCombination, CommandId>> accelerators;
     std::vector<Pane> panes;
-    QLabel* messageLabel = nullptr;
+    StatusPaneRow* paneRow = nullptr;
+    QLabel* messageLabel = nullptr;  // the row's message pane
+    QString message;                 // what the message pane shows when no prompt is up
+    QString prompt;                  // the prompt of the menu item or button under the mouse
     QString idleMessage = QStringLiteral("Ready");
     QAction* recentPlaceholder = nullptr;
     std::vector<QAction*> recentActions;
@@ -276,23 +281,16 @@ bool MainFrame::replaceToolButton(CommandId id, QWidget* widget)
 void MainFrame::setStatusPanes(const std::vector<StatusPane>& panes)
 {
     QStatusBar* bar = statusBar();
-    if (!parts_->messageLabel) {
-        parts_->messageLabel = new QLabel(parts_->idleMessage, bar);
-        bar->addWidget(parts_->messageLabel, 1);
+    if (!parts_->paneRow) {
+        parts_->paneRow = new StatusPaneRow(bar);
+        bar->addWidget(parts_->paneRow, 1);
+        parts_->messageLabel = parts_->paneRow->messageLabel();
+        showMessagePane();
     }
-    for (auto& pane : parts_->panes)
-        delete pane.label;
+    parts_->paneRow->clearPanes();
     parts_->panes.clear();
-    for (const StatusPane& p : panes) {
-        auto* label = new QLabel(bar);
-        if (!p.noBorders)
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const int margins = 2 * label->frameWidth() + 2 * label->margin() + 6;
-        label->setFixedWidth(label->fontMetrics().horizontalAdvance(p.sizingText) + margins);
-        bar->addPermanentWidget(label);
-        parts_->panes.push_back(Parts::Pane{p.id, label, false, QString()});
-    }
+    for (const StatusPane& p : panes)
+        parts_->panes.push_back(Parts::Pane{p.id, parts_->paneRow->addPane(p.sizingText, p.noBorders), false, QString()});
 }
 
 void MainFrame::setAddToTitle(bool on)
@@ -402,19 +400,24 @@ void MainFrame::setActiveView(View* view)
 
 void MainFrame::setMessageText(const QString& text)
 {
+    parts_->message = text;
+    showMessagePane();
+}
+
+void MainFrame::showMessagePane()
+{
     if (!parts_->messageLabel)
         return;
-    parts_->messageLabel->setText(text.isEmpty() ? parts_->idleMessage : text);
+    const QString shown = !parts_->prompt.isEmpty() ? parts_->prompt
+                          : parts_->message.isEmpty() ? parts_->idleMessage
+                                                      : parts_->message;
+    if (parts_->messageLabel->text() != shown)
+        parts_->messageLabel->setText(shown);
 }
 
 QString MainFrame::messageText() const
 {
-    if (!parts_->messageLabel)
-        return {};
-    const QString temporary = const_cast<MainFrame*>(this)->statusBar()->currentMessage();
-    if (!temporary.isEmpty())
-        return temporary;
-    return parts_->messageLabel->text();
+    return parts_->messageLabel ? parts_->messageLabel->text() : QString();
 }
 
 QString MainFrame::paneText(int index) const
@@ -435,12 +438,23 @@ bool MainFrame::paneEnabled(int index) const
     return parts_->panes[index - 1].enabled;
 }
 
+QRect MainFrame::paneRect(int index) const
+{
+    if (!parts_->paneRow || index < 0 || index > int(parts_->panes.size()))
+        return {};
+    const QLabel* label = index == 0 ? parts_->messageLabel : parts_->panes[index - 1].label;
+    const StatusPaneRow* row = parts_->paneRow;
+    if (!label->isVisible() || !row->isVisible())
+        return {};
+    const QRect inRow = label->geometry().intersected(row->rect());
+    const QRect inFrame(row->mapTo(this, inRow.topLeft()), inRow.size());
+    return inFrame.intersected(rect());
+}
+
 void MainFrame::setIdleMessage(const QString& text)
 {
-    const bool showingIdle = parts_->messageLabel && parts_->messageLabel->text() == parts_->idleMessage;
     parts_->idleMessage = text;
-    if (showingIdle)
-        parts_->messageLabel->setText(text);
+    showMessagePane();
 }
 
 // --- commands
@@ -650,6 +664,12 @@ void MainFrame::dropEvent(QDropEvent* event)
 
 bool MainFrame::event(QEvent* event)
 {
+    if (event->type() == QEvent::StatusTip && parts_->messageLabel) {
+        // A prompt shows in the message pane alone; the fixed panes stay.
+        parts_->prompt = static_cast<QStatusTipEvent*>(event)->tip();
+        showMessagePane();
+        return true;
+    }
     if (event->type() == PostedMessage::eventType()) {
         const auto* m = static_cast<PostedMessage*>(event);
         onMessage(m->message(), m->wParam(), m->lParam());

@@ -97,6 +97,9 @@ public:
     // A fixed pane's text as shown (empty while disabled); index 1 is the first fixed pane.
     QString paneText(int index) const;
     bool paneEnabled(int index) const;
+    // Where pane `index` (0: the message pane) is drawn, in the frame's coordinates: its
+    // rectangle cut to the visible status bar (empty when it is cut off or hidden).
+    QRect paneRect(int index) const;
     void setIdleMessage(const QString& text);  // "Ready" by default
 
     // --- commands
@@ -160,6 +163,7 @@ private:
     void rebuildRecentFiles(QMenu* menu);
     void updateMenu(QMenu* menu);
     void applyState(QAction* action, const CommandUpdate& update);
+    void showMessagePane();
 
     Parts* parts_;
     QToolBar* toolBar_ = nullptr;
