@@ -5,11 +5,31 @@
 #include "ids.h"
 #include "timetext.h"
 
+#include <QIcon>
+#include <QPixmap>
+
+// The toolbar pictures, compiled in as the XPM text they are kept in, so that they need no
+// resource registration at start-up.
+#include "../res/forward.xpm"
+#include "../res/new.xpm"
+#include "../res/open.xpm"
+#include "../res/pause.xpm"
+#include "../res/play.xpm"
+#include "../res/rewind.xpm"
+#include "../res/save.xpm"
+#include "../res/stop.xpm"
+
 namespace cuevane {
 
 namespace {
 const QString kPosition = QStringLiteral("position");
+
+platform::ToolButton pictured(platform::CommandId id, const char* text, const char* const* xpm) {
+  platform::ToolButton button(id, text);
+  button.image = QIcon(QPixmap(xpm));
+  return button;
 }
+}  // namespace
 
 CMainFrame::CMainFrame() {
   addUpdate(kPaneReplayTime, [this](platform::CommandUpdate& u) {
@@ -71,15 +91,15 @@ bool CMainFrame::onCreate() {
       {"Shift+F6", cmd::PrevPane},
   });
   setToolBar({
-      {cmd::FileNew, "New", ":/cuevane/new.xpm"},
-      {cmd::FileOpen, "Open", ":/cuevane/open.xpm"},
-      {cmd::FileSave, "Save", ":/cuevane/save.xpm"},
+      pictured(cmd::FileNew, "New", new_xpm),
+      pictured(cmd::FileOpen, "Open", open_xpm),
+      pictured(cmd::FileSave, "Save", save_xpm),
       {0, {}, {}},
-      {kCmdPlay, "Play", ":/cuevane/play.xpm"},
-      {kCmdPause, "Pause", ":/cuevane/pause.xpm"},
-      {kCmdStop, "Stop", ":/cuevane/stop.xpm"},
-      {kCmdRewind, "Rewind", ":/cuevane/rewind.xpm"},
-      {kCmdFastForward, "Fast Forward", ":/cuevane/forward.xpm"},
+      pictured(kCmdPlay, "Play", play_xpm),
+      pictured(kCmdPause, "Pause", pause_xpm),
+      pictured(kCmdStop, "Stop", stop_xpm),
+      pictured(kCmdRewind, "Rewind", rewind_xpm),
+      pictured(kCmdFastForward, "Fast Forward", forward_xpm),
   });
   setStatusPanes({{kPaneReplayTime, "999.99"}});
   // Without a stored rectangle the window opens at a size like the one a desktop would choose.
