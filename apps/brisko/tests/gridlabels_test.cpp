@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "analysisplot.h"
+#include "appfixture.h"
 #include "pane.h"
 #include "platform/recordingdc.h"
 #include "signalmath/erbrate.h"
@@ -162,6 +171,105 @@ TEST(BriskoGridLabels, ALabelIsKeptOnlyInsideThePaneAndABlankClearOfThoseBefore)
     std::vector<platform::Point> drawn;
     for (const platform::RecordedText& t : dc.texts()) drawn.push_back(t.at);
     EXPECT_EQ(drawn, expected) << c.name;
+  }
+}
+
+// The labels as the running program shows them, at several display scales: the grey ink of the
+// labels in each pane's picture, grouped into words (ink two pixels apart or less is one word),
+// must be one word per label: no word taller than a text row or wider than the widest label,
+// none overlapping another. Two labels printed over or against each other make one word that
+// breaks these bounds.
+struct Word {
+  int left, top, right, bottom;  // inclusive ink bounds
+};
+
+std::vector<Word> inkWords(const QImage& picture) {
+  const int w = picture.width(), h = picture.height();
+  std::vector<int> owner(std::size_t(w) * std::size_t(h), -1);
+  std::vector<Word> words;
+  auto ink = [&](int x, int y) {
+    const QRgb p = picture.pixel(x, y);
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) > 0 && qRed(p) <= 128;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (!ink(x, y) || owner[std::size_t(y) * w + x] >= 0) continue;
+      Word word{x, y, x, y};
+      const int id = int(words.size());
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      owner[std::size_t(y) * w + x] = id;
+      while (!todo.empty()) {
+        const auto [cx, cy] = todo.back();
+        todo.pop_back();
+        word = {std::min(word.left, cx), std::min(word.top, cy), std::max(word.right, cx), std::max(word.bottom, cy)};
+        for (int ny = std::max(0, cy - 2); ny <= std::min(h - 1, cy + 2); ++ny)
+          for (int nx = std::max(0, cx - 2); nx <= std::min(w - 1, cx + 2); ++nx)
+            if (ink(nx, ny) && owner[std::size_t(ny) * w + nx] < 0) {
+              owner[std::size_t(ny) * w + nx] = id;
+              todo.emplace_back(nx, ny);
+            }
+      }
+      words.push_back(word);
+    }
+  return words;
+}
+
+using BriskoGridLabelsOnScreen = test::BriskoRun;
+
+TEST_F(BriskoGridLabelsOnScreen, EveryLabelStandsAloneInASweepOfWindowSizes) {
+  if (!std::getenv("BRISKO_GRID_SWEEP")) GTEST_SKIP() << "run by AtEveryDisplayScale";
+  start();
+  RecordingDC measure(1, 1);
+  measure.selectFont(paneFont());
+  const int row = measure.textMetrics().height;
+  const int widest = measure.textExtent("22000").cx;  // the widest label of either pane
+  struct Setting { int type, rate, size; };
+  const Setting settings[] = {{Cepstrum, 11025, 1024},           {Spectrum, 11025, 1024}, {Spectrum, 44100, 16384},
+                              {AuditoryFilterbank, 22050, 1024}, {Filterbank, 16000, 512}, {Cepstrum, 8000, 128}};
+  int panes = 0;
+  for (const Setting& s : settings) {
+    useSettings(s.type, s.rate, s.size);
+    for (int width : {150, 200, 260, 330, 400})
+      for (int height : {150, 220, 300, 400}) {
+        frame()->resize(width, height);
+        test::pump();
+        for (platform::View* view : {static_cast<platform::View*>(analysisView()), static_cast<platform::View*>(waveView())}) {
+          view->invalidate(true);
+          test::pump();
+          const QImage picture = view->surface().image();
+          if (picture.isNull()) continue;
+          ++panes;
+          SCOPED_TRACE(::testing::Message() << "type " << s.type << ", " << s.rate << " Hz, " << s.size << " points, window "
+                                            << width << "x" << height << ", pane " << picture.width() << "x"
+                                            << picture.height());
+          const std::vector<Word> words = inkWords(picture);
+          for (std::size_t i = 0; i < words.size(); ++i) {
+            const Word& a = words[i];
+            EXPECT_LE(a.bottom - a.top + 1, row) << "a word at " << a.left << "," << a.top << " spans two rows";
+            EXPECT_LE(a.right - a.left + 1, widest) << "a word at " << a.left << "," << a.top << " is two labels";
+          }
+        }
+      }
+  }
+  EXPECT_GT(panes, 100);
+}
+
+TEST(BriskoGridLabels, AtEveryDisplayScale) {
+  if (std::getenv("BRISKO_GRID_SWEEP")) GTEST_SKIP();
+  for (const char* scale : {"1", "1.25", "1.5", "2", "3"}) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", scale);
+    env.insert("BRISKO_GRID_SWEEP", "1");
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=BriskoGridLabelsOnScreen.EveryLabelStandsAloneInASweepOfWindowSizes"});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    const QString out = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << out.right(3000).toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.right(3000).toStdString();
   }
 }
 
