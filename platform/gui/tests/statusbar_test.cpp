@@ -3,6 +3,7 @@
 // window is too narrow; prompts show in the message pane alone.
 #include "guitest.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -67,6 +68,22 @@ TEST(StatusBar, FixedPanesKeepTheirWidthsAndNeverOverlapAtAnyWindowWidth)
         widths.push_back(wide[i].width());
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(frame.paneText(i), texts[i - 1]);
+    // Each pane holds its sizing text with a few pixels to spare, and every pane, the message
+    // pane included, fills the height of the row from its top.
+    const QString sizing[] = {QStringLiteral("00000.0Hz"), QStringLiteral("000.0dB"), QStringLiteral("000.0ms"),
+                              QStringLiteral("0.000Vrms")};
+    const QLabel* message = frame.statusBar()->findChild<QLabel*>();
+    const QWidget* row = message->parentWidget();
+    EXPECT_EQ(message->geometry().topLeft(), QPoint(0, 0));
+    for (const QLabel* label : row->findChildren<QLabel*>()) {
+        EXPECT_EQ(label->y(), 0);
+        EXPECT_EQ(label->height(), row->height());
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int text = QFontMetrics(frame.statusBar()->font()).horizontalAdvance(sizing[i]);
+        EXPECT_GE(widths[i], text + 6) << sizing[i].toStdString();
+        EXPECT_LE(widths[i], text + 16) << sizing[i].toStdString();
+    }
 
     for (int width = 40; width <= 800; width += 7) {
         SCOPED_TRACE(::testing::Message() << "window " << width << " wide");
@@ -85,7 +102,6 @@ TEST(StatusBar, FixedPanesKeepTheirWidthsAndNeverOverlapAtAnyWindowWidth)
         // The row of panes is cut off at the bar's drawable right edge, and the panes run on
         // beyond it rather than slide over each other.
         const int right = drawableRight(frame);
-        const QWidget* row = frame.statusBar()->findChild<QLabel*>()->parentWidget();
         EXPECT_LE(row->mapTo(frame.statusBar(), QPoint(row->width(), 0)).x(), right);
         if (message.left() + needed <= row->width() + row->x()) {
             EXPECT_EQ(rects.back().right() + 1, row->x() + row->width()) << "room enough: flush right";
