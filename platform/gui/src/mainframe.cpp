@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace platform {
@@ -244,10 +246,17 @@ QToolBar* MainFrame::setToolBar(const std::vector<ToolButton>& buttons)
             continue;
         }
         auto* action = new QAction(toolBar_);
-        if (!b.image.isNull())
+        if (!b.image.isNull()) {
             action->setIcon(b.image);
-        else if (!b.icon.isEmpty())
-            action->setIcon(QIcon(b.icon));
+        } else if (!b.icon.isEmpty()) {
+            // A picture that cannot be read (a resource never registered, a missing file) would
+            // leave a blank button: the button shows its text instead, and the fault is reported.
+            const QPixmap picture(b.icon);
+            if (picture.isNull())
+                std::fprintf(stderr, "toolbar: cannot read the picture %s\n", b.icon.toLocal8Bit().constData());
+            else
+                action->setIcon(QIcon(picture));
+        }
         action->setText(b.text.isEmpty() ? QString::number(b.id) : b.text);
         action->setData(b.id);
         toolBar_->addAction(action);

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QToolBar>
 #include <QMenu>
@@ -152,6 +154,28 @@ TEST(Shell, PromptsGoToStatusTipsAndTooltips)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->statusTip(), QStringLiteral("Play audio"));
     EXPECT_EQ(action->toolTip(), QStringLiteral("Play"));
+}
+
+TEST(Shell, AToolbarPictureThatCannotBeReadLeavesTheButtonsTextShowing)
+{
+    ScopedConfigHome home;
+    TestApp app;
+    QImage dot(16, 15, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    const QString readable = home.path() + QStringLiteral("/dot.png");
+    ASSERT_TRUE(dot.save(readable));
+    app.frame()->setToolBar({{kCommand, QStringLiteral("Play"), readable},
+                             {kCommand + 1, QStringLiteral("Stop"), QStringLiteral(":/never/registered.xpm")},
+                             {kCommand + 2, QStringLiteral("Rew"), home.path() + QStringLiteral("/missing.png")}});
+    QAction* shown = app.frame()->commandAction(kCommand);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->icon().pixmap(QSize(16, 15)).isNull());
+    for (CommandId id : {kCommand + 1, kCommand + 2}) {
+        QAction* action = app.frame()->commandAction(id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->icon().isNull()) << id << ": no blank picture in place of the text";
+        EXPECT_FALSE(action->text().isEmpty());
+    }
 }
 
 // Sends a key press to a widget as the keyboard would.

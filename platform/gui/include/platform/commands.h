@@ -143,8 +143,9 @@ struct Accelerator {
 };
 
 // One toolbar button; id 0 is a separator. A button shows `image` when set (an icon the program
-// draws), else `icon` (a resource path or file name that QIcon can load) when given, else `text`
-// (lettered buttons such as "Dx1").
+// draws), else `icon` (a resource path or file name of a picture) when given and readable, else
+// `text` (lettered buttons such as "Dx1"). A picture that cannot be read is reported on standard
+// error and the button shows its text.
 struct ToolButton {
     ToolButton(CommandId id = 0, QString text = {}, QString icon = {})
         : id(id), text(std::move(text)), icon(std::move(icon)) {}
