@@ -67,6 +67,9 @@ a = signal(1024, 90, 20)
 S = cepstrum(a, True)
 print("cepstrum 11025/1024 pre:", {k: repr(S[k]) for k in (5, 6, 45, 89, 90, 91, 180, 511)})
 print("  sum S[5..511]", repr(S.sum()), "argmax in 22..219", 22 + int(np.argmax(S[22:220])))
+S2 = cepstrum(signal(1024, 77, 21), True) + 0.8 * S  # a second buffer: 0.2 new + 0.8 old
+print("  after a second buffer (period 77, seed 21):", {k: repr(S2[k]) for k in (5, 77, 90, 154, 511)},
+      "sum", repr(S2.sum()))
 silence = np.full(1024, 1234)
 print("cepstrum of silence S[5..]:", set(cepstrum(silence, True)[5:]))
 b = signal(16384, 300, 7)

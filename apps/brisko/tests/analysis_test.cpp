@@ -190,9 +190,10 @@ std::vector<std::int16_t> clicksInNoise(int n, int period, std::uint64_t seed) {
   return s;
 }
 
-// The smoothed cepstrum after one buffer, from S = 0, against the documented steps computed in
-// double precision with numpy (analysis_reference.py): 0.2 of the cepstral power / N at every
-// quefrency from 5 up, the sum over all of them, and the pitch peak. Silence floors every log
+// The smoothed cepstrum after one buffer, from S = 0, and after a second one, against the
+// documented steps computed in double precision with numpy (analysis_reference.py): 0.2 of the
+// cepstral power / N (plus 0.8 of the old value) at every quefrency from 5 up, the sum over all
+// of them, and the pitch peak. Silence floors every log
 // power at -5, which leaves Y = 5 at index 0 only and a flat cepstrum of 25 / N.
 TEST(BriskoAnalysisReference, CepstrumStateAfterTheFirstBuffer) {
   const Settings s = settingsFor(Cepstrum, 11025, 1024);
@@ -209,6 +210,22 @@ TEST(BriskoAnalysisReference, CepstrumStateAfterTheFirstBuffer) {
   for (int k = 0; k < 5; ++k) EXPECT_EQ(a.smoothed()[k], 0.0);
   EXPECT_EQ(a.peakIndex(), 90);
   EXPECT_EQ(a.peakReadout(s).frequency, "  122.5Hz");
+
+  // A second buffer (clicks every 77 samples) is smoothed onto the first: 0.2 new + 0.8 old.
+  a.run(clicksInNoise(1024, 77, 21).data(), s);
+  const Value second[] = {{5, 1.7209824503365345}, {77, 25.46625335425297}, {90, 16.561704908331937},
+                          {154, 6.4242725352384085}, {511, 0.08920267876103256}};
+  for (const Value& v : second) EXPECT_NEAR(a.smoothed()[v.k], v.S, 1e-4 * v.S + 1e-6) << "quefrency " << v.k;
+  sum = 0;
+  for (int k = 0; k < 512; ++k) sum += a.smoothed()[k];
+  EXPECT_NEAR(sum, 150.0109839288438, 1e-3);
+  EXPECT_EQ(a.peakIndex(), 77);
+
+  // The first five quefrencies are 0 even when S held another analysis's values.
+  Analysis after;
+  after.run(clicksInNoise(1024, 90, 20).data(), settingsFor(Spectrum, 11025, 1024));
+  after.run(clicksInNoise(1024, 90, 20).data(), s);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(after.smoothed()[k], 0.0) << "quefrency " << k;
 
   Analysis quiet;
   const std::vector<std::int16_t> silence(1024, 1234);
