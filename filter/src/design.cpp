@@ -76,43 +76,25 @@ void designHighPass(double m, int sections, int order, WorkTables& t)
     }
 }
 
-struct Complex {
-    double re, im;
-};
-
-Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
-Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-Complex operator/(Complex a, Complex b)
-{
-    const double d = b.re * b.re + b.im * b.im;
-    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
-}
-
-Complex csqrt(Complex a)
-{
-    const double r = std::hypot(a.re, a.im);
-    const double re = std::sqrt((r + std::fabs(a.re)) / 2.0);
-    if (re == 0.0)
-        return {0.0, 0.0};
-    const double other = a.im / (2.0 * re);
-    return a.re >= 0 ? Complex{re, other} : Complex{std::fabs(other), std::copysign(re, a.im)};
-}
+using Complex = std::complex<double>;
 
 // The denominator (1, a1, a2) of the section holding the analogue pole s = x + jy (x < 0) and
 // its conjugate after the bilinear transform. 1 - a2 = -4x / |1 - s|^2 is formed directly, so
 // that a pole close to the unit circle keeps its distance from it.
 void bilinearSection(Complex s, double a[3])
 {
-    const double r = s.im * s.im + (1.0 - s.re) * (1.0 - s.re);
+    const double x = s.real(), y = s.imag();
+    const double r = y * y + (1.0 - x) * (1.0 - x);
     a[0] = 1.0;
-    a[1] = -2.0 * ((1.0 - s.re) * (1.0 + s.re) - s.im * s.im) / r;
-    a[2] = 1.0 + 4.0 * s.re / r;
+    a[1] = -2.0 * ((1.0 - x) * (1.0 + x) - y * y) / r;
+    a[2] = 1.0 + 4.0 * x / r;
 }
 
 // Band-pass (type 3) or band-stop (type 4) with edges e1 < e2 (fractions of the sampling rate):
-// each prototype pole p becomes the two roots of s^2 - c s + w1 w2 = 0 (c = p B for the
-// band-pass, conj(p) B for the band-stop, B = w2 - w1, w = tan(pi e) the prewarped edges), and
-// each root with its conjugate one second-order section. Four poles per prototype pair cannot
+// each prototype pole p becomes the two roots of s^2 - p B s + w1 w2 = 0 (B = w2 - w1, w =
+// tan(pi e) the prewarped edges), and each root with its conjugate one second-order section.
+// The band-stop's poles, the roots for conj(p) = 1 / p, are the conjugates of these, so both
+// types share the sections' denominators. Four poles per prototype pair cannot
 // be held in one fourth-order section: for a narrow band the rounding of its coefficients alone
 // moves a pole outside the unit circle. Returns the number of sections.
 int designBand(int type, double e1, double e2, int prototypeSections, int order, WorkTables& t)
@@ -130,14 +112,11 @@ int designBand(int type, double e1, double e2, int prototypeSections, int order,
     int n = 0;
     for (int i = 0; i < prototypeSections; ++i) {
         const double u = poleAngle(i, order);
-        const double pim = type == FILTER_BANDPASS ? std::sin(u) : -std::sin(u);
-        const Complex c{-std::cos(u) * bandwidth, pim * bandwidth};
-        const Complex root = csqrt(c * c - Complex{4.0 * centre2, 0.0});
+        const Complex c(-std::cos(u) * bandwidth, std::sin(u) * bandwidth);
+        const Complex root = std::sqrt(c * c - 4.0 * centre2);
         // q takes the sign that avoids cancellation; the roots are q and w1 w2 / q.
-        const bool plus = c.re * root.re + c.im * root.im >= 0;
-        const Complex q{(c.re + (plus ? root.re : -root.re)) / 2.0,
-                        (c.im + (plus ? root.im : -root.im)) / 2.0};
-        for (const Complex s : {q, Complex{centre2, 0.0} / q}) {
+        const Complex q = (std::real(std::conj(c) * root) >= 0 ? c + root : c - root) / 2.0;
+        for (const Complex s : {q, centre2 / q}) {
             double* a = t.den[n];
             double* b = t.num[n];
             bilinearSection(s, a);
@@ -161,24 +140,6 @@ int designBand(int type, double e1, double e2, int prototypeSections, int order,
         }
     }
     return n;
-}
-
-// Whether the section (1, a1, a2) as stored has both poles strictly inside the unit circle:
-// |a2| < 1 and |a1| < 1 + a2, decided exactly on the doubles. 1 + a2 = t + e exactly (Fast2Sum,
-// |a2| <= 1); where t / 2 <= |a1| <= 2 t, |a1| - t is exact (Sterbenz) and is compared with e;
-// otherwise |e| <= ulp(t) / 2 cannot change the outcome of comparing |a1| with t.
-bool stableSection(const double a[3])
-{
-    if (!(std::isfinite(a[1]) && std::isfinite(a[2])) || !(a[2] < 1.0 && a[2] > -1.0))
-        return false;
-    const double t = 1.0 + a[2];
-    const double e = a[2] - (t - 1.0);
-    const double a1 = std::fabs(a[1]);
-    if (a1 < t / 2)
-        return true;
-    if (a1 > 2 * t)
-        return false;
-    return a1 - t < e;
 }
 
 // The gain of the first `sections` sections of the work tables at f (a fraction of the sampling
@@ -206,6 +167,23 @@ bool finiteSection(const double b[3])
 }
 
 }  // namespace
+
+// |a2| < 1 and |a1| < 1 + a2, decided exactly on the doubles. 1 + a2 = t + e exactly (Fast2Sum,
+// |a2| < 1); where t / 2 <= |a1| <= 2 t, |a1| - t is exact (Sterbenz) and is compared with e;
+// otherwise |e| <= ulp(t) / 2 cannot change the outcome of comparing |a1| with t.
+bool filterstablesection(double a1, double a2)
+{
+    if (!std::isfinite(a1) || !(a2 < 1.0 && a2 > -1.0))
+        return false;
+    const double t = 1.0 + a2;
+    const double e = a2 - (t - 1.0);
+    const double magnitude = std::fabs(a1);
+    if (magnitude < t / 2)
+        return true;
+    if (magnitude > 2 * t)
+        return false;
+    return magnitude - t < e;
+}
 
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs)
 {
@@ -256,7 +234,7 @@ filtercascade* filterdesign(int type, int order, double f1, double f2, double fs
         "filter: edges too close to 0, to half the sampling rate or to each other for a stable, "
         "accurate design\n";
     for (int i = 0; i < sections; ++i) {
-        if (!stableSection(t.den[i]) || !finiteSection(t.num[i])) {
+        if (!filterstablesection(t.den[i][1], t.den[i][2]) || !finiteSection(t.num[i])) {
             std::fputs(kNotHeld, stderr);
             return nullptr;
         }

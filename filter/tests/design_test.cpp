@@ -43,6 +43,11 @@ const Design kDesigns[] = {
     {FILTER_BANDSTOP, 2, 500, 800, 8000},
     {FILTER_BANDSTOP, 4, 1000, 2000, 10000},
     {FILTER_BANDSTOP, 8, 3000, 6000, 20000},
+    // Bands from near 0 to near fs / 2: each pole's two images lie far apart, one of them a
+    // small difference of large terms unless it is formed as a quotient.
+    {FILTER_BANDPASS, 4, 1, 23999, 48000},
+    {FILTER_BANDSTOP, 4, 1, 23999, 48000},
+    {FILTER_BANDPASS, 2, 0.1, 47999.9, 96000},
 };
 
 // Reference values: the whole magnitude response (pass band, edges, roll-off and stop band) of

@@ -83,6 +83,54 @@ TEST(FilterStability, ExactSignOfSumsBelowRounding)
     EXPECT_FALSE(juryStable(std::vector<double>{1.0, 0.0, 1.0}.data()));
 }
 
+// The library's exact test of a section against Jury's conditions on exact sums, at the edges of
+// the stable triangle: a2 at and next to -1, 0 and 1, a1 at and next to +-(1 + a2) (which a
+// double need not hold), t / 2 and 2 t, and random points within a few units in the last place
+// of its edges.
+TEST(FilterStability, SectionTestIsExactAtTheEdges)
+{
+    auto agrees = [](double a1, double a2) {
+        const double a[3] = {1.0, a1, a2};
+        const bool expected = std::isfinite(a1) && std::isfinite(a2) && juryStable(a);
+        EXPECT_EQ(filterstablesection(a1, a2), expected) << std::hexfloat << a1 << ", " << a2;
+    };
+    std::vector<double> a2s = {-1.0, 0.0, 1.0, 0.5, -0.5, 0.25, 1e-30, -1e-30, 0x1p-60, 0.75, -0.75, 1.5, -1.5,
+                               NAN, INFINITY, -INFINITY};
+    for (double x : std::vector<double>(a2s))
+        for (double toward : {-2.0, 2.0}) {
+            double y = x;
+            for (int step = 0; step < 3 && std::isfinite(x); ++step)
+                a2s.push_back(y = std::nextafter(y, toward));
+        }
+    for (double a2 : a2s) {
+        const double t = 1.0 + a2;
+        std::vector<double> a1s = {0.0, t, t / 2, 2 * t, 1.0, 2.0, NAN, INFINITY};
+        for (double x : {t, t / 2, 2 * t, a2 + 1.0 - 0x1p-53})
+            for (double toward : {-4.0, 4.0}) {
+                double y = x;
+                for (int step = 0; step < 3; ++step)
+                    a1s.push_back(y = std::nextafter(y, toward));
+            }
+        for (double a1 : a1s) {
+            agrees(a1, a2);
+            agrees(-a1, a2);
+        }
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const double a2 = std::ldexp(static_cast<double>(random() >> 11), -53) * 2.0 - 1.0;  // in [-1, 1)
+        const double edge = 1.0 + a2;  // rounded: the exact edge lies within half a unit of it
+        double a1 = edge;
+        const int steps = static_cast<int>(random() % 7) - 3;
+        for (int k = 0; k < std::abs(steps); ++k)
+            a1 = std::nextafter(a1, steps < 0 ? 0.0 : 4.0);
+        agrees(random() % 2 ? a1 : -a1, a2);
+        // Near 1, where a2's last place is below 1 + a2's.
+        const double high = 1.0 - std::ldexp(static_cast<double>(random() % 64), -53);
+        agrees(std::nextafter(1.0 + high, static_cast<double>(random() % 2) * 4.0), high);
+    }
+}
+
 struct Row {
     int type, order;
     double f1, f2, fs;

@@ -40,3 +40,8 @@ enum filtertype : int {
 //    other is held),
 //   "filter: out of memory\n".
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs);
+
+// Whether 1 + a1 z^-1 + a2 z^-2 has both roots strictly inside the unit circle: |a2| < 1 and
+// |a1| < 1 + a2, decided exactly on the doubles given, without rounding. False for a NaN or an
+// infinity. Every section filterdesign returns passes it.
+bool filterstablesection(double a1, double a2);
