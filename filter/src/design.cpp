@@ -161,11 +161,6 @@ double tableGain(const WorkTables& t, int sections, double f)
     return static_cast<double>(std::abs(gain));
 }
 
-bool finiteSection(const double b[3])
-{
-    return std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]);
-}
-
 }  // namespace
 
 // |a2| < 1 and |a1| < 1 + a2, decided exactly on the doubles. 1 + a2 = t + e exactly (Fast2Sum,
@@ -234,7 +229,7 @@ filtercascade* filterdesign(int type, int order, double f1, double f2, double fs
         "filter: edges too close to 0, to half the sampling rate or to each other for a stable, "
         "accurate design\n";
     for (int i = 0; i < sections; ++i) {
-        if (!filterstablesection(t.den[i][1], t.den[i][2]) || !finiteSection(t.num[i])) {
+        if (!filterstablesection(t.den[i][1], t.den[i][2])) {
             std::fputs(kNotHeld, stderr);
             return nullptr;
         }
@@ -243,7 +238,8 @@ filtercascade* filterdesign(int type, int order, double f1, double f2, double fs
     // Within about 1e-8 fs of 0 or fs / 2, or with band edges within a relative 1e-13 of each
     // other, the rounding of the coefficients moves the poles as far as the design's own
     // spacing: a stable cascade then has a response unlike the one asked for (an edge gain of
-    // 2000 in place of 0.707), and is refused as well.
+    // 2000 in place of 0.707), and is refused as well. A numerator that is not finite makes the
+    // gain NaN or infinite and is refused here too.
     const double edgeGain = std::sqrt(0.5);
     auto heldAt = [&](double f) {
         return std::fabs(tableGain(t, sections, f / fs) - edgeGain) <= kEdgeGainTolerance * edgeGain;

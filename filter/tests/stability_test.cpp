@@ -248,11 +248,12 @@ TEST(FilterStability, EveryDesignHeldIsStableAsStored)
             ASSERT_TRUE(juryStable(s.den))
                 << describe(r) << " section " << i << ": 1, " << s.den[1] << ", " << s.den[2];
         }
-        // A design held gives what was asked for: 1/sqrt(2) at its edges.
+        // A design held gives what was asked for: 1/sqrt(2) at its edges, within 1 %.
+        const double edge = std::sqrt(0.5), within = 0.01 * edge + 1e-9;
         if (r.order > 0) {
-            EXPECT_NEAR(gainAt(*c, r.f1, r.fs), std::sqrt(0.5), 0.015) << describe(r);
+            EXPECT_NEAR(gainAt(*c, r.f1, r.fs), edge, within) << describe(r);
             if (r.type >= FILTER_BANDPASS) {
-                EXPECT_NEAR(gainAt(*c, r.f2, r.fs), std::sqrt(0.5), 0.015) << describe(r);
+                EXPECT_NEAR(gainAt(*c, r.f2, r.fs), edge, within) << describe(r);
             }
         }
     }
