@@ -235,9 +235,9 @@ filtercascade* filterdesign(int type, int order, double f1, double f2, double fs
         }
     }
 
-    // Within about 1e-8 fs of 0 or fs / 2, or with band edges within a relative 1e-13 of each
-    // other, the rounding of the coefficients moves the poles as far as the design's own
-    // spacing: a stable cascade then has a response unlike the one asked for (an edge gain of
+    // Within a few 1e-8 fs of 0 or fs / 2 (a few 1e-7 fs for a band), or with band edges less
+    // than about 1e-11 fs apart, the rounding of the coefficients moves the poles as far as the
+    // design's own spacing: a stable cascade then has a response unlike the one asked for (an edge gain of
     // 2000 in place of 0.707), and is refused as well. A numerator that is not finite makes the
     // gain NaN or infinite and is refused here too.
     const double edgeGain = std::sqrt(0.5);

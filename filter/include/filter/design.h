@@ -35,9 +35,9 @@ enum filtertype : int {
 //   "filter: edges too close to 0, to half the sampling rate or to each other for a stable,
 //    accurate design\n" (on one line), where the rounding of the coefficients would put a pole
 //    on or outside the unit circle, or would move the gain at an edge more than 1 % from
-//    1/sqrt(2): roughly an edge within 1e-8 fs of 0 or fs / 2, or band edges within a relative
-//    1e-13 of each other (every design with its edges at least 1e-6 fs from 0, fs / 2 and each
-//    other is held),
+//    1/sqrt(2) (measured: a low-pass or high-pass edge within 3e-8 fs of 0 or fs / 2; a band
+//    edge within a few 1e-7 fs of them, or band edges less than about 1e-11 fs apart). Every
+//    design with its edges at least 1e-6 fs from 0, from fs / 2 and from each other is held.
 //   "filter: out of memory\n".
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs);
 
