@@ -113,9 +113,12 @@ int designBand(int type, double e1, double e2, int prototypeSections, int order,
     for (int i = 0; i < prototypeSections; ++i) {
         const double u = poleAngle(i, order);
         const Complex c(-std::cos(u) * bandwidth, std::sin(u) * bandwidth);
+        // The roots are q = (c - root) / 2 and w1 w2 / q. With c in the second quadrant, c^2 - 4 w1 w2
+        // lies below the real axis, so its principal root lies in the fourth quadrant and
+        // Re(conj(c) root) <= 0: c - root adds and does not cancel, and the other root is formed
+        // as a quotient, not as the small difference c + root.
         const Complex root = std::sqrt(c * c - 4.0 * centre2);
-        // q takes the sign that avoids cancellation; the roots are q and w1 w2 / q.
-        const Complex q = (std::real(std::conj(c) * root) >= 0 ? c + root : c - root) / 2.0;
+        const Complex q = (c - root) / 2.0;
         for (const Complex s : {q, centre2 / q}) {
             double* a = t.den[n];
             double* b = t.num[n];
@@ -163,21 +166,19 @@ double tableGain(const WorkTables& t, int sections, double f)
 
 }  // namespace
 
-// |a2| < 1 and |a1| < 1 + a2, decided exactly on the doubles. 1 + a2 = t + e exactly (Fast2Sum,
-// |a2| < 1); where t / 2 <= |a1| <= 2 t, |a1| - t is exact (Sterbenz) and is compared with e;
-// otherwise |e| <= ulp(t) / 2 cannot change the outcome of comparing |a1| with t.
+// |a2| < 1 and |a1| < 1 + a2, decided exactly on the doubles. For |a2| <= 1, 1 + a2 = t + e
+// exactly (Fast2Sum), and e is at most half the gap from t to the next double on its side
+// (a quarter of ulp(t) below a power of two), so no double lies strictly between t and t + e:
+// |a1| < 1 + a2 exactly when |a1| < t, or |a1| = t and e > 0. For a2 <= -1, t <= 0 and, as for
+// a NaN a1 or an infinite one, neither holds.
 bool filterstablesection(double a1, double a2)
 {
-    if (!std::isfinite(a1) || !(a2 < 1.0 && a2 > -1.0))
+    if (!(a2 < 1.0))  // NaN too
         return false;
     const double t = 1.0 + a2;
     const double e = a2 - (t - 1.0);
     const double magnitude = std::fabs(a1);
-    if (magnitude < t / 2)
-        return true;
-    if (magnitude > 2 * t)
-        return false;
-    return magnitude - t < e;
+    return magnitude < t || (magnitude == t && e > 0);
 }
 
 filtercascade* filterdesign(int type, int order, double f1, double f2, double fs)

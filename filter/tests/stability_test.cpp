@@ -94,7 +94,10 @@ TEST(FilterStability, SectionTestIsExactAtTheEdges)
         const bool expected = std::isfinite(a1) && std::isfinite(a2) && juryStable(a);
         EXPECT_EQ(filterstablesection(a1, a2), expected) << std::hexfloat << a1 << ", " << a2;
     };
+    // Among them a2 whose 1 + a2 rounds to a power of two from above or below (+-2^-53, -2^-54,
+    // 1 - 2^-53, -0.5 - 2^-55), where the gap to the next double differs on the two sides.
     std::vector<double> a2s = {-1.0, 0.0, 1.0, 0.5, -0.5, 0.25, 1e-30, -1e-30, 0x1p-60, 0.75, -0.75, 1.5, -1.5,
+                               0x1p-53, -0x1p-53, -0x1p-54, 1.0 - 0x1p-53, -0.5 - 0x1p-55, -0.5 + 0x1p-55,
                                NAN, INFINITY, -INFINITY};
     for (double x : std::vector<double>(a2s))
         for (double toward : {-2.0, 2.0}) {
