@@ -43,6 +43,11 @@ const Design kDesigns[] = {
     {FILTER_BANDSTOP, 2, 500, 800, 8000},
     {FILTER_BANDSTOP, 4, 1000, 2000, 10000},
     {FILTER_BANDSTOP, 8, 3000, 6000, 20000},
+    // Bands from near 0 to near fs / 2: each pole's two images lie far apart, one of them a
+    // small difference of large terms unless it is formed as a quotient.
+    {FILTER_BANDPASS, 4, 1, 23999, 48000},
+    {FILTER_BANDSTOP, 4, 1, 23999, 48000},
+    {FILTER_BANDPASS, 2, 0.1, 47999.9, 96000},
 };
 
 // Reference values: the whole magnitude response (pass band, edges, roll-off and stop band) of
@@ -123,14 +128,14 @@ TEST(FilterDesign, SectionsPoleRadiiAndLayout)
         EXPECT_NEAR(std::sqrt(c->sections[0].den[2]), 0.5442, 1e-4) << "type " << type;
         EXPECT_NEAR(std::sqrt(c->sections[1].den[2]), 0.7954, 1e-4) << "type " << type;
     }
+    // Every section has 3 coefficients; a band design has two per pole pair of its prototype.
     for (int type : {FILTER_LOWPASS, FILTER_HIGHPASS, FILTER_BANDPASS, FILTER_BANDSTOP}) {
         const CascadePtr c(filterdesign(type, 6, 1000, 2000, 10000));
         ASSERT_NE(c, nullptr);
-        ASSERT_EQ(c->nsections, 3);
-        const int ncoef = type <= FILTER_HIGHPASS ? 3 : 5;
+        ASSERT_EQ(c->nsections, type <= FILTER_HIGHPASS ? 3 : 6);
         for (int i = 0; i < c->nsections; ++i) {
             const filtersection& s = c->sections[i];
-            ASSERT_EQ(s.ncoef, ncoef) << "type " << type;
+            ASSERT_EQ(s.ncoef, 3) << "type " << type;
             EXPECT_DOUBLE_EQ(s.den[0], 1.0);
             for (int k = 0; k <= s.ncoef; ++k)
                 EXPECT_EQ(s.state[k], 0.0);
@@ -201,16 +206,7 @@ TEST(FilterDesign, LargestOrderIsAcceptedSilently)
     const CascadePtr c(filterdesign(FILTER_BANDSTOP, 20, 1000, 2000, 10000));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->nsections, 10);
-}
-
-// The transformation's result is the number of coefficients per section of each type (the
-// coefficients themselves are checked through the designs above).
-TEST(FilterDesign, TransformReportsCoefficientsPerSection)
-{
-    EXPECT_EQ(filtertransform(0.9, 0.1, 0.0, 0, FILTER_HIGHPASS), 3);
-    EXPECT_EQ(filtertransform(0.1, 0.1, 0.2, 0, FILTER_BANDPASS), 5);
-    EXPECT_EQ(filtertransform(0.1, 0.1, 0.2, 0, FILTER_BANDSTOP), 5);
+    EXPECT_EQ(c->nsections, 20);
 }
 
 }  // namespace

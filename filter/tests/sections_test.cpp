@@ -43,8 +43,8 @@ struct Pinned {
 };
 
 // Coefficients of well-conditioned designs as the cascade-forming transformation gave them
-// (printed with %.17g from the designs of the time); a new way of forming the sections must
-// keep them.
+// (printed with %.17g from the designs of the time, when a band design was held in fourth-order
+// sections); a new way of forming the sections must keep them.
 const Pinned kPinned[] = {
     {{FILTER_LOWPASS, 4, 1000, 0, 10000},
      {{{0.061885195299764481, 0.12377039059952896, 0.061885195299764481}, {1, -1.0485995763626117, 0.29614035756166962}},
@@ -116,6 +116,16 @@ std::vector<std::complex<long double>> roots(const double* a, int ncoef)
     return z;
 }
 
+// The product of a polynomial and a second-order section's coefficients.
+std::vector<double> multiply(const std::vector<double>& p, const double* q)
+{
+    std::vector<double> r(p.size() + 2, 0.0);
+    for (std::size_t i = 0; i < p.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k)
+            r[i + k] += p[i] * q[k];
+    return r;
+}
+
 double largestPoleRadius(const filtercascade& c)
 {
     long double largest = 0;
@@ -125,14 +135,11 @@ double largestPoleRadius(const filtercascade& c)
     return static_cast<double>(largest);
 }
 
-constexpr double kLost = NAN;
-
 struct Extreme {
     Design design;
     double f;       // where the gain is checked: 0 Hz (low-pass, band-stop), fs/2 (high-pass),
                     // the band's centre sqrt(tan(pi f1/fs) tan(pi f2/fs)) prewarped (band-pass)
-    double gainDb;  // there; kLost where four poles packed within a few hertz leave the
-                    // response of fourth-order sections to the rounding of their coefficients
+    double gainDb;  // there
     double radius;  // the largest pole radius
 };
 
@@ -159,13 +166,13 @@ const Extreme kExtremes[] = {
     {{FILTER_BANDSTOP, 8, 1000, 1001, 44100}, 0, -3.05692e-13, 0.999986109032},
     {{FILTER_BANDSTOP, 4, 10000, 10001, 44100}, 0, 3.85731e-15, 0.999972739060},
     {{FILTER_BANDSTOP, 8, 10000, 10001, 44100}, 0, 3.85731e-15, 0.999986102409},
-    {{FILTER_BANDSTOP, 8, 1, 2, 44100}, 0, kLost, 0.999990664098},
+    {{FILTER_BANDSTOP, 8, 1, 2, 44100}, 0, 7.90726e-08, 0.999990664098},
     {{FILTER_BANDSTOP, 8, 22048, 22049, 44100}, 0, 5.78596e-15, 0.999990664098},
     {{FILTER_BANDSTOP, 8, 40, 41, 8000}, 0, -6.66254e-12, 0.999924318424},
     {{FILTER_BANDSTOP, 20, 20, 21, 44100}, 0, 7.85894e-10, 0.999994546655},
-    {{FILTER_BANDPASS, 8, 20, 21, 44100}, 20.493901549253092, kLost, 0.999986434726},
-    {{FILTER_BANDPASS, 8, 1, 2, 44100}, 1.4142135635692468, kLost, 0.999990664098},
-    {{FILTER_BANDPASS, 8, 22048, 22049, 44100}, 22048.585786436426, kLost, 0.999990664098},
+    {{FILTER_BANDPASS, 8, 20, 21, 44100}, 20.493901549253092, -1.04584e-09, 0.999986434726},
+    {{FILTER_BANDPASS, 8, 1, 2, 44100}, 1.4142135635692468, -7.18510e-08, 0.999990664098},
+    {{FILTER_BANDPASS, 8, 22048, 22049, 44100}, 22048.585786436426, -7.20576e-08, 0.999990664098},
     {{FILTER_BANDPASS, 4, 40, 3996, 8000}, 3220.1008888329347, -2.89298e-15, 0.998798530238},
     {{FILTER_BANDPASS, 4, 4, 3996, 8000}, 1999.999999999925, -9.64327e-16, 0.998798492523},
     {{FILTER_BANDPASS, 4, 48, 4000, 96000}, 439.40611261092312, 4.46098e-12, 0.998818980362},
@@ -187,12 +194,12 @@ TEST(FilterSections, NarrowAndExtremeDesignsAreStable)
         const double radius = largestPoleRadius(*c);
         EXPECT_LT(radius, 1.0);
         EXPECT_NEAR(radius, x.radius, 1e-6);
-        if (!std::isnan(x.gainDb)) {
-            EXPECT_NEAR(20 * std::log10(filterresponse(c.get(), x.f, d.fs)), x.gainDb, 0.01);
-        }
+        EXPECT_NEAR(20 * std::log10(filterresponse(c.get(), x.f, d.fs)), x.gainDb, 0.01);
     }
 }
 
+// Low-pass and high-pass sections are compared as they are; a band design's sections are
+// compared in pairs, each pair multiplied out into the fourth-order section it replaces.
 TEST(FilterSections, OrdinaryDesignsKeepTheirCoefficients)
 {
     for (const Pinned& p : kPinned) {
@@ -200,13 +207,20 @@ TEST(FilterSections, OrdinaryDesignsKeepTheirCoefficients)
         SCOPED_TRACE(describe(d));
         const CascadePtr c = design(d);
         ASSERT_NE(c, nullptr);
-        ASSERT_EQ(c->nsections, static_cast<int>(p.sections.size()));
-        for (int i = 0; i < c->nsections; ++i) {
-            const filtersection& s = c->sections[i];
-            ASSERT_EQ(s.ncoef, static_cast<int>(p.sections[i].num.size()));
-            for (int k = 0; k < s.ncoef; ++k) {
-                EXPECT_NEAR(s.num[k], p.sections[i].num[k], 1e-9) << "section " << i << " b" << k;
-                EXPECT_NEAR(s.den[k], p.sections[i].den[k], 1e-9) << "section " << i << " a" << k;
+        const int perPinned = p.sections[0].num.size() == 5 ? 2 : 1;
+        ASSERT_EQ(c->nsections, perPinned * static_cast<int>(p.sections.size()));
+        for (std::size_t i = 0; i < p.sections.size(); ++i) {
+            std::vector<double> num{1.0}, den{1.0};
+            for (int j = 0; j < perPinned; ++j) {
+                const filtersection& s = c->sections[perPinned * i + j];
+                ASSERT_EQ(s.ncoef, 3);
+                num = multiply(num, s.num);
+                den = multiply(den, s.den);
+            }
+            ASSERT_EQ(num.size(), p.sections[i].num.size());
+            for (std::size_t k = 0; k < num.size(); ++k) {
+                EXPECT_NEAR(num[k], p.sections[i].num[k], 1e-13) << "section " << i << " b" << k;
+                EXPECT_NEAR(den[k], p.sections[i].den[k], 1e-13) << "section " << i << " a" << k;
             }
         }
     }

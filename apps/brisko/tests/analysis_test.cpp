@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -174,6 +176,101 @@ TEST(BriskoAnalysis, AnalysesTheRightChannelOnlyWhenAskedTo) {
   EXPECT_FALSE(s.analysesRight());
   s.Channels = ChannelRight;
   EXPECT_TRUE(s.analysesRight());
+}
+
+// Clicks of 20000 at i % period == 7 over seeded noise in -1000 .. 1000, in integer arithmetic so
+// that analysis_reference.py makes the very same samples.
+std::vector<std::int16_t> clicksInNoise(int n, int period, std::uint64_t seed) {
+  std::vector<std::int16_t> s(n);
+  std::uint64_t state = seed;
+  for (int i = 0; i < n; ++i) {
+    state = (state * 1103515245 + 12345) % (1ull << 31);
+    s[i] = static_cast<std::int16_t>(static_cast<int>((state >> 16) % 2001) - 1000 + (i % period == 7 ? 20000 : 0));
+  }
+  return s;
+}
+
+// The smoothed cepstrum after one buffer, from S = 0, and after a second one, against the
+// documented steps computed in double precision with numpy (analysis_reference.py): 0.2 of the
+// cepstral power / N (plus 0.8 of the old value) at every quefrency from 5 up, the sum over all
+// of them, and the pitch peak. Silence floors every log
+// power at -5, which leaves Y = 5 at index 0 only and a flat cepstrum of 25 / N.
+TEST(BriskoAnalysisReference, CepstrumStateAfterTheFirstBuffer) {
+  const Settings s = settingsFor(Cepstrum, 11025, 1024);
+  Analysis a;
+  a.run(clicksInNoise(1024, 90, 20).data(), s);
+  struct Value { int k; double S; };
+  const Value values[] = {{5, 1.1438838277311898},     {6, 2.045000596577527},    {45, 0.0009178520274325364},
+                          {89, 0.05660770272092498},    {90, 20.562468962577096},  {91, 0.002546077417850374},
+                          {180, 6.285301847300296},     {511, 0.1087469687047072}};
+  for (const Value& v : values) EXPECT_NEAR(a.smoothed()[v.k], v.S, 1e-4 * v.S + 1e-6) << "quefrency " << v.k;
+  double sum = 0;
+  for (int k = 0; k < 512; ++k) sum += a.smoothed()[k];
+  EXPECT_NEAR(sum, 80.56500212440281, 1e-3);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(a.smoothed()[k], 0.0);
+  EXPECT_EQ(a.peakIndex(), 90);
+  EXPECT_EQ(a.peakReadout(s).frequency, "  122.5Hz");
+
+  // A second buffer (clicks every 77 samples) is smoothed onto the first: 0.2 new + 0.8 old.
+  a.run(clicksInNoise(1024, 77, 21).data(), s);
+  const Value second[] = {{5, 1.7209824503365345}, {77, 25.46625335425297}, {90, 16.561704908331937},
+                          {154, 6.4242725352384085}, {511, 0.08920267876103256}};
+  for (const Value& v : second) EXPECT_NEAR(a.smoothed()[v.k], v.S, 1e-4 * v.S + 1e-6) << "quefrency " << v.k;
+  sum = 0;
+  for (int k = 0; k < 512; ++k) sum += a.smoothed()[k];
+  EXPECT_NEAR(sum, 150.0109839288438, 1e-3);
+  EXPECT_EQ(a.peakIndex(), 77);
+
+  // The first five quefrencies are 0 even when S held another analysis's values.
+  Analysis after;
+  after.run(clicksInNoise(1024, 90, 20).data(), settingsFor(Spectrum, 11025, 1024));
+  after.run(clicksInNoise(1024, 90, 20).data(), s);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(after.smoothed()[k], 0.0) << "quefrency " << k;
+
+  Analysis quiet;
+  const std::vector<std::int16_t> silence(1024, 1234);
+  quiet.run(silence.data(), s);
+  for (int k = 5; k < 512; ++k) ASSERT_NEAR(quiet.smoothed()[k], 0.0048828125, 1e-9) << "quefrency " << k;
+}
+
+// With the mouse over quefrency 1 the cepstrum reads the sample rate itself (a period of one
+// sample), with the level of S[1], which the cepstrum keeps at 0.
+TEST(BriskoAnalysisReference, CepstrumMouseAtQuefrencyOneReadsTheSampleRate) {
+  struct Case { int rate, size, mouseX, width; const char* frequency; };
+  const Case cases[] = {{8000, 1024, 1, 512, "8000.0Hz"},
+                        {11025, 256, 5, 512, "11025.0Hz"},  // columns 4 .. 7 of 512 hold quefrency 1
+                        {44100, 16384, 1, 8192, "44100.0Hz"}};
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(Cepstrum, c.rate, c.size);
+    Analysis a;
+    a.run(clicksInNoise(c.size, 90, 20).data(), s);
+    const Readout r = a.mouseReadout(c.mouseX, c.width, s);
+    EXPECT_EQ(r.frequency, c.frequency) << c.rate;
+    EXPECT_EQ(r.level, " 0.0dB") << c.rate;
+  }
+}
+
+// The last bin, H - 1, at the largest FFT size: each analysis's S there after one buffer against
+// numpy (analysis_reference.py), and the mouse readout at the pane's last column.
+TEST(BriskoAnalysisReference, LastBinAtTheLargestFftSize) {
+  struct Case { int type; double last, beforeLast, tolerance; };
+  const Case cases[] = {{Spectrum, 21.225460959951754, 17.871950159099075, 1e-3},
+                        {SmoothedSpectrum, 0.944713143404663, 0.9350922089849218, 1e-3},
+                        {Cepstrum, 0.005872870620229051, 0.024113848713867913, 1e-5}};
+  const auto samples = clicksInNoise(kMaxFftSize, 300, 7);
+  for (const Case& c : cases) {
+    const Settings s = settingsFor(c.type, 44100, kMaxFftSize);
+    Analysis a;
+    a.run(samples.data(), s);
+    const int last = kMaxFftSize / 2 - 1;
+    EXPECT_NEAR(a.smoothed()[last], c.last, c.tolerance) << c.type;
+    EXPECT_NEAR(a.smoothed()[last - 1], c.beforeLast, c.tolerance) << c.type;
+    const Readout r = a.mouseReadout(last, last + 1, s);
+    char level[32];
+    std::snprintf(level, sizeof level, "%4.1fdB", c.last);
+    EXPECT_EQ(r.level, level) << c.type;
+    EXPECT_EQ(r.frequency, c.type == Cepstrum ? "   5.4Hz" : "22047.3Hz") << c.type;  // 44100 / 8191, 8191 * 44100 / 16384
+  }
 }
 
 TEST(BriskoAnalysis, MouseReadouts) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <cmath>
+
 #include "generators.h"
 #include "ids.h"
 #include "paramdlgs.h"
@@ -188,7 +190,9 @@ void CTarvixDoc::OnInputFromFile()
     if (!path) return;
     m_fileName = *path;
     if (!ReadWavFile(m_fileName)) return;
-    m_sampleRate = static_cast<int>(m_input.Rate());
+    // The file's whole-hertz rate: the wave holds its period, whose reciprocal can fall just below
+    // the rate (1 / (1 / 93.0) < 93).
+    m_sampleRate = static_cast<int>(std::lround(m_input.Rate()));
     m_numSamples = m_input.Length();
     m_displayStart = 0.0;
     m_displayEnd = static_cast<double>(m_numSamples) / m_sampleRate;
@@ -201,6 +205,15 @@ bool CTarvixDoc::ReadWavFile(const QString& path)
 {
     auto wave = tarvix::ReadWavFile(path.toStdString());
     if (!wave) return false;
+    const long rate = std::lround(wave->Rate());
+    if (rate < tarvix::kMinFileRate) {
+        platform::messageBox(QStringLiteral("The file's sample rate of %1 Hz is too low: the filters need a rate of "
+                                            "at least %2 Hz.")
+                                 .arg(rate)
+                                 .arg(tarvix::kMinFileRate),
+                             {}, platform::mb::IconExclamation);
+        return false;
+    }
     m_input = *wave;
     return true;
 }

@@ -29,7 +29,8 @@ public:
     void GenerateInput();
     // Passes the input through the current system (see simulation.h); sets the title.
     void Simulate();
-    // Reads a WAV file into m_input; false (nothing changed) when it cannot be read.
+    // Reads a WAV file into m_input; false (nothing changed) when it cannot be read, or when its
+    // rate is below tarvix::kMinFileRate (with a message: no filter could be set at that rate).
     bool ReadWavFile(const QString& path);
     // Writes the output as a WAV file; shows "Failed to open file" or "Write error on file".
     void WriteWavFile(const QString& path);

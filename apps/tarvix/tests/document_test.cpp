@@ -246,6 +246,67 @@ TEST_F(TarvixDocument, FromFileReadsTheWholeFile)
     EXPECT_EQ(files.requests().back().initialName, QString::fromStdString(bad));
 }
 
+// At 1 or 2 Hz the filter dialogs would take no cut-off at all: such a file is refused with a
+// message and the input stays as it was. From 3 Hz a 1 Hz cut-off can be set, and the rate is
+// the file's own (93 Hz, whose period's reciprocal falls just below 93).
+TEST_F(TarvixDocument, FromFileRefusesRatesNoFilterCanTake)
+{
+    platform::FileDialogCapture files;
+    platform::MessageBoxCapture boxes;
+    for (std::uint32_t rate : {1u, 2u}) {
+        SCOPED_TRACE(rate);
+        WavSpec spec;
+        spec.rate = rate;
+        const std::string path = TempPath("slow" + std::to_string(rate) + ".wav");
+        WriteFile(path, WavBytes(spec, Pcm16({1000, -1000, 500, 250, 0, 8})));
+        boxes.clear();
+        files.answer(QString::fromStdString(path));
+        Command(kCmdInputFromFile);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.lastText(), QStringLiteral("The file's sample rate of %1 Hz is too low: the filters need a "
+                                                   "rate of at least 3 Hz.")
+                                        .arg(rate));
+        EXPECT_EQ(Doc()->m_inputType, 1);
+        EXPECT_EQ(Doc()->m_sampleRate, 12800);
+        EXPECT_EQ(Doc()->m_numSamples, 12800);
+        EXPECT_EQ(Doc()->m_input.Length(), 12800);
+        EXPECT_EQ(Doc()->title(), "Sinewave at 1000Hz thru Resonator(1000Hz,100Hz)");
+    }
+
+    struct Case {
+        std::uint32_t rate;
+        const char* tooHigh;  // the first cut-off the low-pass dialog refuses
+        const char* message;
+    };
+    const Case cases[] = {
+        {3, "2", "Please enter an integer between 1 and 1."},
+        {93, "47", "Please enter an integer between 1 and 46."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        WavSpec spec;
+        spec.rate = c.rate;
+        const std::string path = TempPath("rate" + std::to_string(c.rate) + ".wav");
+        WriteFile(path, WavBytes(spec, Pcm16({1000, -1000, 500, 250, 0, 8})));
+        boxes.clear();
+        files.answer(QString::fromStdString(path));
+        Command(kCmdInputFromFile);
+        EXPECT_EQ(Doc()->m_inputType, 6);
+        EXPECT_EQ(Doc()->m_sampleRate, static_cast<int>(c.rate));
+        EXPECT_EQ(Doc()->m_numSamples, 6);
+        boxes.clear();
+        AnswerFields({{1004, c.tooHigh}});
+        Command(kCmdSystemLowPass);
+        ASSERT_FALSE(boxes.boxes().empty());
+        EXPECT_EQ(boxes.boxes().front().text, c.message);
+        boxes.clear();
+        AnswerFields({{1004, "1"}});
+        Command(kCmdSystemLowPass);
+        EXPECT_EQ(Doc()->m_lowCutoff, 1);
+        EXPECT_EQ(Doc()->m_systemType, kSystemLowPass);
+    }
+}
+
 TEST_F(TarvixDocument, NewResetsAllButTheUserSystemAndTheFile)
 {
     AnswerFields({{1008, "2000"}, {1002, "300"}});

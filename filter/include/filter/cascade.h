@@ -18,7 +18,7 @@ struct filtersection {
 };
 
 struct filtercascade {
-    std::int16_t nsections;  // number of sections, 0 .. 10 from filterdesign
+    std::int16_t nsections;  // number of sections, 0 .. 20 from filterdesign
     filtersection* sections;
 };
 
