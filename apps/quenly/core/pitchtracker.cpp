@@ -10,12 +10,14 @@ namespace quenly {
 namespace {
 // Which peak is one period. The strongest peak of the uncorrected correlation lies at some whole
 // number of periods; a candidate at a whole fraction of its lag is one period when
-//  - it is the highest correlation from half to one and a half times its lag, within 3 % of the
-//    fraction (so a noise ripple on a slope, or the falling edge at the range's first lag, is
-//    none),
-//  - it reaches kPeriodShare of the strongest, both lowered by kLongLagDiscount times their share
-//    of the window: a periodic sound correlates alike at one period and its multiples, but at
-//    long lags the overlap is short and a jittered voice can match there by chance,
+//  - the highest correlation from half to one and a half times its lag is a local maximum within
+//    3 % of the fraction (so a noise ripple on a slope, or the falling edge at the range's first
+//    lag, is none),
+//  - it reaches kPeriodShare of the strongest, both lowered by kLongLagDiscount times their lag's
+//    share of the window: a periodic sound correlates alike at one period and its multiples, but
+//    at long lags the overlap is short and a jittered voice can match there by chance (0.2 lets
+//    low voices with 3 % jitter through [a] formants read at F0 / 3 or F0 / 4 from 30 Hz; 0.3
+//    lets a formant ringing of [a] at 250 Hz pass as one period),
 //  - and it reaches kHalfPeriodShare of the peak at twice its lag: a voice whose second harmonic
 //    dominates has a half-period peak near 0.8 of the one-period peak, while one period and two
 //    correlate alike up to noise and jitter.
@@ -23,7 +25,7 @@ namespace {
 // that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
 // least.
 constexpr double kPeriodShare = 0.85;
-constexpr double kLongLagDiscount = 0.2;
+constexpr double kLongLagDiscount = 0.25;
 constexpr double kHalfPeriodShare = 0.85;
 constexpr double kNeighbourhood = 0.5;
 constexpr double kPeakSpread = 0.03;
@@ -47,13 +49,6 @@ void CorrectedFrom(const double* raw, int n, double* r, int lo, int hi) {
   LowerBySubharmonics(r, lo, hi);
 }
 
-// A peak refined between lags: the vertex of the parabola through r[k - 1], r[k], r[k + 1],
-// at most half a lag from k; k itself where the three values do not bend down.
-struct Peak {
-  double lag;
-  double height;
-};
-
 // The first lag of the highest r[k], k = from .. to.
 int HighestIn(const double* r, int from, int to) {
   int best = from;
@@ -62,14 +57,15 @@ int HighestIn(const double* r, int from, int to) {
   return best;
 }
 
-Peak Refine(const double* r, int k) {
+}  // namespace
+
+Peak RefinePeak(const double* r, int k) {
   const double a = r[k - 1], b = r[k], c = r[k + 1];
   const double bend = a - 2 * b + c;
   if (!(bend < 0)) return {double(k), b};
   const double offset = std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
   return {k + offset, b + 0.5 * offset * (c - a) + 0.5 * offset * offset * bend};
 }
-}  // namespace
 
 void NormalisedCorrelation(const double* x, int n, double* r, int lo, int last, CorrelationBuffers& work) {
   n = std::max(n, 0);
@@ -178,7 +174,7 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
     if (isPeak && (strongestLag == 0 || raw_[lag] > raw_[strongestLag])) strongestLag = lag;
   }
   if (strongestLag == 0) return 0;
-  const Peak strongest = Refine(raw_.data(), strongestLag);
+  const Peak strongest = RefinePeak(raw_.data(), strongestLag);
   const int lastLag = std::min(top, n - 1);  // the last lag with a correlation and a right neighbour
   int periods = 1;
   for (int m = int(strongest.lag / minlag_); m >= 2; --m) {
@@ -187,12 +183,12 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
                                std::min(lastLag - 1, int(lag * (1 + kNeighbourhood))));
     if (!(raw_[peak] > raw_[peak - 1] && raw_[peak] >= raw_[peak + 1])) continue;
     if (std::abs(peak - lag) > std::max(1.0, kPeakSpread * lag)) continue;
-    const Peak candidate = Refine(raw_.data(), peak);
+    const Peak candidate = RefinePeak(raw_.data(), peak);
     if (!(discounted(candidate) >= kPeriodShare * discounted(strongest))) continue;
     const double twice = 2 * candidate.lag, spread = std::max(1.0, kPeakSpread * twice);
     if (twice + spread < lastLag) {
       const int peakTwice = HighestIn(raw_.data(), int(std::ceil(twice - spread)), int(twice + spread));
-      if (!(candidate.height >= kHalfPeriodShare * Refine(raw_.data(), peakTwice).height)) continue;
+      if (!(candidate.height >= kHalfPeriodShare * RefinePeak(raw_.data(), peakTwice).height)) continue;
     }
     periods = m;
     break;

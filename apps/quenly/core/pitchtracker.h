@@ -27,6 +27,14 @@ constexpr int kAcfSize = 16384;        // lags the correlation array holds
 
 using Track = std::array<double, kTrackLength>;
 
+// A correlation peak refined between lags: the vertex of the parabola through r[k - 1], r[k] and
+// r[k + 1], at most half a lag from k; k itself where the three values do not bend down.
+struct Peak {
+  double lag;
+  double height;
+};
+Peak RefinePeak(const double* r, int k);
+
 // Working storage of the correlation, kept by its owner so that an estimate allocates nothing.
 struct CorrelationBuffers {
   std::vector<float> spectrum;   // the zero-padded window, its power spectrum, then the sums

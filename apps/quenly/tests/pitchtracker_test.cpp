@@ -63,6 +63,12 @@ TEST(NormalisedCorrelation, AgreesWithTheDirectSumAtEveryLagToFloatRounding) {
   for (double& s : offset) s += 12000;  // a large constant offset
   signals.push_back(offset);
   signals.push_back(std::vector<double>(kWindowSize, -32768.0));
+  std::vector<double> small(kWindowSize);  // values below one: the spectrum's own rounding shows
+  for (double& s : small) {
+    seed = seed * 1664525u + 1013904223u;
+    s = double(seed >> 8) / double(1 << 24) - 0.5;
+  }
+  signals.push_back(small);
   for (size_t which = 0; which < signals.size(); ++which) {
     const std::vector<double>& x = signals[which];
     std::vector<double> r(kAcfSize, std::numeric_limits<double>::quiet_NaN());
@@ -83,6 +89,36 @@ TEST(NormalisedCorrelation, AgreesWithTheDirectSumAtEveryLagToFloatRounding) {
     for (int k = kWindowSize; k <= 2206; ++k) ASSERT_EQ(r[k], 0.0) << k;
     EXPECT_TRUE(std::isnan(r[2207])) << "nothing written past the last lag";
   }
+  // One lag, the last with an overlap, on fresh buffers.
+  std::vector<double> r(32, 0.0);
+  CorrelationBuffers fresh;
+  NormalisedCorrelation(small.data(), 16, r.data(), 15, 15, fresh);
+  EXPECT_NEAR(r[15], small[0] * small[15] > 0 ? 1 : -1, kFloatRounding);
+  EXPECT_EQ(r[0], 1.0);
+}
+
+// The vertex of the parabola through three values, against Lagrange interpolation at the offset.
+TEST(RefinePeak, TakesTheParabolasVertexAtMostHalfALagAway) {
+  std::vector<double> r(20);
+  for (int k = 0; k < 20; ++k) r[k] = 1 - 0.01 * (k - 10.3) * (k - 10.3);
+  const Peak p = RefinePeak(r.data(), 10);
+  EXPECT_NEAR(p.lag, 10.3, 1e-12);
+  EXPECT_NEAR(p.height, 1, 1e-12);
+  const auto lagrange = [](double a, double b, double c, double t) {
+    return a * t * (t - 1) / 2 + b * (1 - t * t) + c * t * (t + 1) / 2;
+  };
+  const double rising[] = {0.1, 0.5, 0.8};  // vertex 3.5 lags on: held at half a lag
+  const Peak q = RefinePeak(rising, 1);
+  EXPECT_EQ(q.lag, 1.5);
+  EXPECT_NEAR(q.height, lagrange(0.1, 0.5, 0.8, 0.5), 1e-12);
+  const double skew[] = {0.7, 0.9, 0.6};
+  const Peak v = RefinePeak(skew, 1);
+  EXPECT_NEAR(v.lag, 1 + 0.5 * (0.7 - 0.6) / (0.7 - 1.8 + 0.6), 1e-12);
+  EXPECT_NEAR(v.height, lagrange(0.7, 0.9, 0.6, v.lag - 1), 1e-12);
+  const double valley[] = {0.5, 0.2, 0.4};  // does not bend down: the lag itself
+  const Peak w = RefinePeak(valley, 1);
+  EXPECT_EQ(w.lag, 1.0);
+  EXPECT_EQ(w.height, 0.2);
 }
 
 TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
@@ -102,6 +138,17 @@ TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
     EXPECT_NEAR(r[k], longer > 0 ? raw - 0.1 * longer : raw, kFloatRounding) << k;
   }
   for (int k : {1471, 2000}) EXPECT_NEAR(r[k], rawCorrelation(x, k), kFloatRounding) << "uncorrected above hi";
+
+  // The default range: lags 88 to 882 corrected, the correlation computed up to lag 1324.
+  Autocorrelate(x.data(), kWindowSize, r.data(), 88, 882);
+  EXPECT_EQ(r[87], 0.0);
+  for (int k : {88, 500, 882}) {
+    const double raw = rawCorrelation(x, k), longer = rawCorrelation(x, 3 * k / 2);
+    EXPECT_NEAR(r[k], longer > 0 ? raw - 0.1 * longer : raw, kFloatRounding) << k;
+  }
+  EXPECT_GT(std::abs(rawCorrelation(x, 1323)), 0.1);
+  for (int k : {883, 1000, 1324}) EXPECT_NEAR(r[k], rawCorrelation(x, k), kFloatRounding) << "uncorrected above hi";
+  EXPECT_EQ(r[1325], 0.0) << "cleared past the last lag";
 
   const std::vector<double> zeros(kWindowSize, 0.0);
   Autocorrelate(zeros.data(), kWindowSize, r.data(), 88, 882);
@@ -374,7 +421,12 @@ const TrackingRow kTrackingRows[] = {
     {jittered(kI, 210, 0.03, 35), {30, 375, 0}, 0.95},  {jittered(kU, 148.6, 0.01, 36), {30, 375, 0}, 0.95},
     {jittered(kU, 110, 0.03, 37), {30, 375, 0}, 0.95},  {jittered(kA, 140, 0.02, 38), {30, 1000, 0}, 0.95},
     {jittered(kU, 160, 0.02, 39), {30, 1000, 0}, 0.95}, {jittered(kI, 88, 0.03, 40), {30, 1000, 0}, 0.95},
-    {jittered(kSung, 230, 0.03, 41), {30, 600, 0}, 0.95},
+    {jittered(kSung, 230, 0.03, 41), {30, 600, 0}, 0.95}, {jittered(kA, 140, 0.03, 138), {30, 1000, 0}, 0.95},
+    {jittered(kA, 120, 0.03, 51), {30, 375, 0}, 0.95},    {jittered(kI, 124.1, 0.03, 52), {30, 375, 0}, 0.95},
+    {jittered(kU, 148.6, 0.03, 53), {30, 375, 0}, 0.95},  {jittered(kU, 110, 0.03, 54), {30, 1000, 0}, 0.95},
+    {jittered(kA, 182.9, 0.03, 55), {30, 375, 0}, 0.95},  {jittered(kI, 88, 0.03, 56), {30, 375, 0}, 0.95},
+    {jittered(kSung, 160, 0.03, 57), {30, 375, 0}, 0.95}, {jittered(kU, 75, 0.02, 59), {30, 375, 0}, 0.95},
+    {jittered(kA, 250, 0.03, 60), {35, 500, 0}, 0.95},
 };
 
 TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
@@ -437,11 +489,25 @@ TEST(PitchTracker, TheGateOpensAboveThreeTimesTheFloorAndCountsTheWindowsLastSam
     t.setFloor(variance(x) / times);
     EXPECT_EQ(t.EstimatePitch(x.data(), kWindowSize) > 0, voiced) << times << " times the floor";
   }
+  // A square wave of +-3000 (period 256 samples, eight whole periods): variance exactly 9e6, so a
+  // floor of exactly a third of it keeps the gate shut.
+  std::vector<double> square(kWindowSize);
+  for (int i = 0; i < kWindowSize; ++i) square[i] = i % 256 < 128 ? 3000 : -3000;
+  for (const auto& [floor, voiced] : {std::pair{3e6, false}, std::pair{2.99e6, true}}) {
+    PitchTracker t;
+    t.setFloor(floor);
+    EXPECT_EQ(t.EstimatePitch(square.data(), kWindowSize) > 0, voiced) << "floor " << floor;
+  }
   // Sixteen samples, all zero but the last: mean 500, variance (15 x 500^2 + 7500^2) / 16.
   std::vector<double> last(16, 0.0);
   last[15] = 8000;
   PitchTracker t;
   EXPECT_EQ(t.EstimatePitch(last.data(), 16), 0.0);
+  EXPECT_DOUBLE_EQ(t.floor(), 3.75e6);
+  // A variance of exactly 1e6 does not lower the floor.
+  std::vector<double> threshold(16);
+  for (int i = 0; i < 16; ++i) threshold[i] = i % 2 ? 1000 : -1000;
+  t.EstimatePitch(threshold.data(), 16);
   EXPECT_DOUBLE_EQ(t.floor(), 3.75e6);
 }
 
@@ -460,6 +526,22 @@ TEST(PitchTracker, NoiseAndPlainToneShapesAreUnvoiced) {
   std::vector<double> ramp(kWindowSize);
   for (int i = 0; i < kWindowSize; ++i) ramp[i] = i * 10.0;
   EXPECT_EQ(t.EstimatePitch(ramp.data(), kWindowSize), 0.0);
+  // A tone on a large offset correlates above 0.98 at every lag, peaks included, never below -0.1.
+  auto offset = tone(150, 2000);
+  for (double& v : offset) v += 20000;
+  EXPECT_EQ(t.EstimatePitch(offset.data(), kWindowSize), 0.0);
+  // A tone under twice its power of noise: the correlation swings to about -0.33 but peaks only
+  // near 0.33.
+  auto noisy = tone(150, 4000);
+  for (int i = 0; i < kWindowSize; ++i) noisy[i] += noise[i] * 0.693;  // noise variance 2 x 8e6
+  double highest = 0, lowest = 0;
+  for (int k = 88; k <= 882; ++k) {
+    highest = std::max(highest, rawCorrelation(noisy, k));
+    lowest = std::min(lowest, rawCorrelation(noisy, k));
+  }
+  ASSERT_LT(highest, 0.5);
+  ASSERT_LT(lowest, -0.1);
+  EXPECT_EQ(t.EstimatePitch(noisy.data(), kWindowSize), 0.0);
 }
 
 TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
@@ -490,6 +572,25 @@ TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
     t.setRange(range);
     t.setFloor(1e6);
     EXPECT_NEAR(t.EstimatePitch(voice.data(), kWindowSize), 50, 0.01) << "from " << range.lofreq;
+  }
+  // A 49 Hz voice at the default range: the correlation still rises into the last lag, which is
+  // read (50 Hz, the bottom of the search).
+  const auto low = harmonicComplex(49, 3, kWindowSize);
+  PitchTracker t;
+  t.setFloor(1e6);
+  EXPECT_NEAR(t.EstimatePitch(low.data(), kWindowSize), 50, 0.1);
+}
+
+TEST(PitchTracker, KeepsTheCorrectedCorrelationOfItsLagRange) {
+  const auto x = harmonicComplex(123.4, 3, kWindowSize);
+  for (const PitchRange range : {PitchRange{50, 375, 0}, PitchRange{30, 1000, 0}, PitchRange{200, 600, 0}}) {
+    PitchTracker t;
+    t.setRange(range);
+    t.setFloor(1e6);
+    ASSERT_GT(t.EstimatePitch(x.data(), kWindowSize), 0);
+    std::vector<double> r(kAcfSize, 0.0);
+    Autocorrelate(x.data(), kWindowSize, r.data(), t.minlag(), t.maxlag());
+    for (int k = 0; k <= (3 * t.maxlag()) / 2 + 1; ++k) ASSERT_EQ(t.acf()[k], r[k]) << "lag " << k << " from " << range.lofreq;
   }
 }
 
