@@ -574,11 +574,13 @@ TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
     EXPECT_NEAR(t.EstimatePitch(voice.data(), kWindowSize), 50, 0.01) << "from " << range.lofreq;
   }
   // A 49 Hz voice at the default range: the correlation still rises into the last lag, which is
-  // read (50 Hz, the bottom of the search).
+  // taken as the peak and refined by at most half a lag, to 44100 / 882 .. 44100 / 882.5 Hz.
   const auto low = harmonicComplex(49, 3, kWindowSize);
   PitchTracker t;
   t.setFloor(1e6);
-  EXPECT_NEAR(t.EstimatePitch(low.data(), kWindowSize), 50, 0.1);
+  const double f = t.EstimatePitch(low.data(), kWindowSize);
+  EXPECT_GE(f, 44100 / 882.5);
+  EXPECT_LE(f, 44100 / 882.0);
 }
 
 TEST(PitchTracker, KeepsTheCorrectedCorrelationOfItsLagRange) {
