@@ -1,5 +1,6 @@
-// One capture buffer's analysis (two estimates over the widest and the default lag range), which
-// must stay well inside the 46 ms a buffer lasts.
+// One capture buffer's analysis (two estimates) at the default range, the widest, and the ranges
+// with the shortest and the longest search band; it should stay within 2 % of the 46.4 ms a
+// buffer lasts (0.93 ms).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 
 void BM_AnalyseBuffer(benchmark::State& state) {
   quenly::PitchTracker tracker;
-  tracker.setRange(state.range(0) ? quenly::PitchRange{30, 1000, 0} : quenly::PitchRange{50, 375, 0});
+  tracker.setRange(quenly::PitchRange{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0});
   tracker.setFloor(1e6);
   std::vector<std::int16_t> buffer(quenly::kBufferFrames);
   for (int i = 0; i < quenly::kBufferFrames; ++i)
@@ -22,7 +23,13 @@ void BM_AnalyseBuffer(benchmark::State& state) {
     benchmark::DoNotOptimize(tracker.track(0).data());
   }
 }
-BENCHMARK(BM_AnalyseBuffer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseBuffer)
+    ->Args({50, 375})
+    ->Args({30, 1000})
+    ->Args({100, 375})
+    ->Args({30, 100})
+    ->Args({500, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,47 +3,116 @@
 #include <algorithm>
 #include <cmath>
 
+#include "signalmath/realfft.h"
+
 namespace quenly {
 
 namespace {
-// A correlation peak at a shorter lag that reaches this fraction of the best one wins over it.
-//
-// At a period that is not a whole number of samples the one-period lag falls slightly short of the
-// peaks at some of its multiples (less than 1 % on tones and harmonic complexes), and lags longer
-// than two thirds of the window are never lowered by the correction, so on vowels with the bottom
-// of the range at 30 Hz the one-period peak lies up to 8.1 % below the best. Towards the other
-// side, a vowel whose second harmonic dominates (an [u] at 150 Hz) has a half-period peak up to
-// 88.4 % of the one-period peak. 0.9 lies between the two.
-constexpr double kShorterPeakShare = 0.9;
+// Which peak is one period. The strongest peak of the uncorrected correlation lies at some whole
+// number of periods; a candidate at a whole fraction of its lag is one period when
+//  - the highest correlation from half to one and a half times its lag is a local maximum within
+//    3 % of the fraction (so a noise ripple on a slope, or the falling edge at the range's first
+//    lag, is none),
+//  - it reaches kPeriodShare of the strongest, both lowered by kLongLagDiscount times their lag's
+//    share of the window: a periodic sound correlates alike at one period and its multiples, but
+//    at long lags the overlap is short and a jittered voice can match there by chance (0.2 lets
+//    low voices with 3 % jitter through [a] formants read at F0 / 3 or F0 / 4 from 30 Hz; 0.3
+//    lets a formant ringing of [a] at 250 Hz pass as one period),
+//  - and it reaches kHalfPeriodShare of the peak at twice its lag: a voice whose second harmonic
+//    dominates has a half-period peak near 0.8 of the one-period peak, while one period and two
+//    correlate alike up to noise and jitter.
+// The largest number that passes wins; the period is the strongest peak's lag divided by it, so
+// that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
+// least.
+constexpr double kPeriodShare = 0.85;
+constexpr double kLongLagDiscount = 0.25;
+constexpr double kHalfPeriodShare = 0.85;
+constexpr double kNeighbourhood = 0.5;
+constexpr double kPeakSpread = 0.03;
+
+// Each r[k], k = lo .. hi in increasing order, lowered by a tenth of a positive r[floor(3k / 2)]:
+// the lag one and a half times longer is always beyond k, so it is still uncorrected here.
+void LowerBySubharmonics(double* r, int lo, int hi) {
+  for (int k = lo; k <= hi; ++k) {
+    const double longer = r[(3 * k) / 2];
+    if (longer > 0) r[k] -= 0.1 * longer;
+  }
+}
+
+// The corrected correlation r of n samples from the uncorrected one (raw, holding lag 0 and the
+// lags lo .. floor(3 hi / 2) + 1).
+void CorrectedFrom(const double* raw, int n, double* r, int lo, int hi) {
+  const int top = (3 * hi) / 2 + 1;
+  std::fill(r, r + std::max(n, 0), 0.0);
+  r[0] = raw[0];
+  std::copy(raw + lo, raw + top + 1, r + lo);
+  LowerBySubharmonics(r, lo, hi);
+}
+
+// The first lag of the highest r[k], k = from .. to.
+int HighestIn(const double* r, int from, int to) {
+  int best = from;
+  for (int k = from + 1; k <= to; ++k)
+    if (r[k] > r[best]) best = k;
+  return best;
+}
+
 }  // namespace
 
-void Autocorrelate(const double* x, int n, double* r, int lo, int hi) {
-  const int top = (3 * hi) / 2 + 1;
-  // Energies of the first m samples (head) and of the samples from k on (tail), so that each lag
-  // needs only its cross products.
-  std::vector<double> head(n + 1, 0.0), tail(n + 1, 0.0);
-  for (int i = 0; i < n; ++i) {
-    r[i] = 0;
-    head[i + 1] = head[i] + x[i] * x[i];
+Peak RefinePeak(const double* r, int k) {
+  const double a = r[k - 1], b = r[k], c = r[k + 1];
+  const double bend = a - 2 * b + c;
+  if (!(bend < 0)) return {double(k), b};
+  const double offset = std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
+  return {k + offset, b + 0.5 * offset * (c - a) + 0.5 * offset * offset * bend};
+}
+
+void NormalisedCorrelation(const double* x, int n, double* r, int lo, int last, CorrelationBuffers& work) {
+  n = std::max(n, 0);
+  work.head.assign(n + 1, 0.0);
+  work.tail.assign(n + 1, 0.0);
+  for (int i = 0; i < n; ++i) work.head[i + 1] = work.head[i] + x[i] * x[i];
+  for (int i = n - 1; i >= 0; --i) work.tail[i] = work.tail[i + 1] + x[i] * x[i];
+  r[0] = work.head[n] != 0 ? 1 : 0;
+  lo = std::max(lo, 1);
+  // Sums of products for every lag with an overlap, from the inverse transform of the power
+  // spectrum; the zeros after the window keep the circular sums from wrapping round.
+  const int lastOverlap = std::min(last, n - 1);
+  double scale = 0;
+  if (lastOverlap >= lo) {
+    int size = 2;
+    while (size < n + lastOverlap + 1) size *= 2;
+    std::vector<float>& s = work.spectrum;
+    s.assign(size, 0.0f);
+    for (int i = 0; i < n; ++i) s[i] = static_cast<float>(x[i]);
+    signalmath::RealFft(s.data(), size / 2, 1);
+    s[0] = static_cast<float>(double(s[0]) * s[0]);  // DC
+    s[1] = static_cast<float>(double(s[1]) * s[1]);  // Nyquist
+    for (int k = 2; k < size; k += 2) {
+      s[k] = static_cast<float>(double(s[k]) * s[k] + double(s[k + 1]) * s[k + 1]);
+      s[k + 1] = 0;
+    }
+    signalmath::RealFft(s.data(), size / 2, -1);
+    scale = 1.0 / (size / 2);
   }
-  for (int i = n - 1; i >= 0; --i) tail[i] = tail[i + 1] + x[i] * x[i];
-  r[0] = head[n] != 0 ? 1 : 0;
-  for (int k = lo; k <= top; ++k) {
+  for (int k = lo; k <= last; ++k) {
     const int m = n - k;
     if (m <= 0) {
       r[k] = 0;
       continue;
     }
-    double sab = 0;
-    for (int i = 0; i < m; ++i) sab += x[i] * x[i + k];
-    const double denominator = std::sqrt(head[m]) * std::sqrt(tail[k]);
-    r[k] = denominator != 0 ? sab / denominator : 0;
+    const double sab = work.spectrum[k] * scale;
+    const double denominator = std::sqrt(work.head[m]) * std::sqrt(work.tail[k]);
+    r[k] = denominator != 0 ? std::clamp(sab / denominator, -1.0, 1.0) : 0;
   }
-  // The lag one and a half times longer is always beyond k, so it is still uncorrected here.
-  for (int k = lo; k <= hi; ++k) {
-    const double longer = r[(3 * k) / 2];
-    if (longer > 0) r[k] -= 0.1 * longer;
-  }
+}
+
+void Autocorrelate(const double* x, int n, double* r, int lo, int hi) {
+  const int top = (3 * hi) / 2 + 1;
+  std::vector<double> raw(std::max(n, top + 2), 0.0);
+  CorrelationBuffers work;
+  NormalisedCorrelation(x, n, raw.data(), lo, top, work);
+  CorrectedFrom(raw.data(), n, r, lo, hi);
 }
 
 Track SmoothTrack(const Track& t) {
@@ -69,7 +138,7 @@ Track SmoothTrack(const Track& t) {
   return s;
 }
 
-PitchTracker::PitchTracker() : window_(kWindowSize, 0.0), acf_(kAcfSize, 0.0) {}
+PitchTracker::PitchTracker() : window_(kWindowSize, 0.0), acf_(kAcfSize, 0.0), raw_(kAcfSize, 0.0) {}
 
 double PitchTracker::EstimatePitch(const double* x, int n) {
   // The search covers at least 50 to 501 Hz and widens to the displayed range when that is wider.
@@ -86,32 +155,45 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
   if (v > 1e6 && v < floor_) floor_ = v;  // the floor only falls, to the quietest frame above 1e6
   if (!(v > 3 * floor_)) return 0;
 
-  Autocorrelate(x, n, acf_.data(), minlag_, maxlag_);
+  const int top = (3 * maxlag_) / 2 + 1;
+  NormalisedCorrelation(x, n, raw_.data(), 1, top, buffers_);
+  CorrectedFrom(raw_.data(), n, acf_.data(), minlag_, maxlag_);
   double best = 0, lowest = 0;
-  int bestLag = 0;
   for (int lag = minlag_; lag <= maxlag_; ++lag) {
-    const double r = acf_[lag];
-    if (r > best) {
-      best = r;
-      bestLag = lag;
-    }
-    if (r < lowest) lowest = r;
+    best = std::max(best, acf_[lag]);
+    lowest = std::min(lowest, acf_[lag]);
   }
-  // A periodic sound correlates at every multiple of its period, and the best of them is often a
-  // multiple by rounding alone: the shortest peak close to the best gives the period, taken where
-  // the correlation first rises past the share and stops rising. On the range's first lag that
-  // may be a slope falling from a longer period, but there the correction holds the value below
-  // the share (a falling r[k] less a tenth of r[3k / 2] stays under 0.9).
-  for (int lag = minlag_; lag < bestLag; ++lag) {
-    const double r = acf_[lag];
-    if (r >= kShorterPeakShare * best && r >= acf_[lag + 1]) {
-      bestLag = lag;
-      break;
-    }
-  }
-  const double f0 = bestLag > 0 ? double(kSampleRate) / bestLag : 0;
   if (best < 0.5 || lowest > -0.1) return 0;
-  return f0;
+
+  // The strongest peak: the highest local maximum in the lag range (the range's last lag counts
+  // when the correlation rises into it).
+  const auto discounted = [n](const Peak& p) { return p.height * (1 - kLongLagDiscount * p.lag / n); };
+  int strongestLag = 0;
+  for (int lag = minlag_; lag <= maxlag_; ++lag) {
+    const bool isPeak = raw_[lag] > raw_[lag - 1] && (lag == maxlag_ || raw_[lag] >= raw_[lag + 1]);
+    if (isPeak && (strongestLag == 0 || raw_[lag] > raw_[strongestLag])) strongestLag = lag;
+  }
+  if (strongestLag == 0) return 0;
+  const Peak strongest = RefinePeak(raw_.data(), strongestLag);
+  const int lastLag = std::min(top, n - 1);  // the last lag with a correlation and a right neighbour
+  int periods = 1;
+  for (int m = int(strongest.lag / minlag_); m >= 2; --m) {
+    const double lag = strongest.lag / m;
+    const int peak = HighestIn(raw_.data(), std::max(1, int(std::ceil(lag * (1 - kNeighbourhood)))),
+                               std::min(lastLag - 1, int(lag * (1 + kNeighbourhood))));
+    if (!(raw_[peak] > raw_[peak - 1] && raw_[peak] >= raw_[peak + 1])) continue;
+    if (std::abs(peak - lag) > std::max(1.0, kPeakSpread * lag)) continue;
+    const Peak candidate = RefinePeak(raw_.data(), peak);
+    if (!(discounted(candidate) >= kPeriodShare * discounted(strongest))) continue;
+    const double twice = 2 * candidate.lag, spread = std::max(1.0, kPeakSpread * twice);
+    if (twice + spread < lastLag) {
+      const int peakTwice = HighestIn(raw_.data(), int(std::ceil(twice - spread)), int(twice + spread));
+      if (!(candidate.height >= kHalfPeriodShare * RefinePeak(raw_.data(), peakTwice).height)) continue;
+    }
+    periods = m;
+    break;
+  }
+  return double(kSampleRate) * periods / strongest.lag;
 }
 
 void PitchTracker::Step(const std::int16_t* samples, int live) {

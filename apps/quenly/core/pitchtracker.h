@@ -27,8 +27,31 @@ constexpr int kAcfSize = 16384;        // lags the correlation array holds
 
 using Track = std::array<double, kTrackLength>;
 
+// A correlation peak refined between lags: the vertex of the parabola through r[k - 1], r[k] and
+// r[k + 1], at most half a lag from k; k itself where the three values do not bend down.
+struct Peak {
+  double lag;
+  double height;
+};
+Peak RefinePeak(const double* r, int k);
+
+// Working storage of the correlation, kept by its owner so that an estimate allocates nothing.
+struct CorrelationBuffers {
+  std::vector<float> spectrum;   // the zero-padded window, its power spectrum, then the sums
+  std::vector<double> head;      // energies of the first m samples
+  std::vector<double> tail;      // energies of the samples from k on
+};
+
+// The normalised autocorrelation of x[0..n-1] before any correction: r[0] = 1 unless the window is
+// all zeros, and for each lag k = lo .. last, r[k] = sum x[i] x[i + k] / sqrt(sum x[i]^2 sum
+// x[i + k]^2) over the n - k overlapping samples, 0 where no samples overlap or the denominator is
+// 0. The sums of products come from the power spectrum of the window zero-padded against
+// wrap-around (single-precision transforms), so each agrees with a direct sum to float rounding
+// of the window's energy; the energies are exact double sums. Nothing else in r is written.
+void NormalisedCorrelation(const double* x, int n, double* r, int lo, int last, CorrelationBuffers& work);
+
 // Normalised autocorrelation of x[0..n-1] into r: r[0..n-1] cleared, r[0] = 1 unless the window is
-// all zeros, r[k] for k = lo .. floor(3 hi / 2) + 1 (0 where no samples overlap), then each r[k],
+// all zeros, r[k] for k = lo .. floor(3 hi / 2) + 1 (as NormalisedCorrelation), then each r[k],
 // k = lo .. hi in increasing order, lowered by a tenth of a positive r[floor(3k / 2)]. r must hold
 // max(n, floor(3 hi / 2) + 2) values.
 void Autocorrelate(const double* x, int n, double* r, int lo, int hi);
@@ -51,6 +74,12 @@ class PitchTracker {
   void AnalyseBuffer(const std::int16_t* channel1, int live);
 
   // F0 in Hz of the n samples, or 0 when unvoiced. Lowers the floor; sets minlag and maxlag.
+  //
+  // Voicing: the loudness gate, then the corrected correlation (acf) must reach 0.5 somewhere in
+  // the lag range and fall below -0.1. The period: the strongest peak of the uncorrected
+  // correlation in the lag range lies at some whole number of periods; that number is decided
+  // from the peaks at the whole fractions of its lag (see pitchtracker.cpp), and the period is
+  // the strongest peak's lag, refined between lags by a parabola, divided by it.
   double EstimatePitch(const double* x, int n);
 
   const Track& track(int which) const { return track_[which]; }
@@ -60,6 +89,8 @@ class PitchTracker {
   int minlag() const { return minlag_; }
   int maxlag() const { return maxlag_; }
   const std::vector<double>& acf() const { return acf_; }
+  // The correlation before the correction, from minlag - 1 to floor(3 maxlag / 2) + 1.
+  const std::vector<double>& rawAcf() const { return raw_; }
   const std::vector<double>& window() const { return window_; }
 
  private:
@@ -68,6 +99,8 @@ class PitchTracker {
   PitchRange range_;
   std::vector<double> window_;
   std::vector<double> acf_;
+  std::vector<double> raw_;
+  CorrelationBuffers buffers_;
   std::array<Track, 2> track_{};
   double floor_ = 1e10;
   int minlag_ = 0;

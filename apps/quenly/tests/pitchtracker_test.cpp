@@ -39,6 +39,88 @@ double rawCorrelation(const std::vector<double>& x, int k) {
   return d != 0 ? sab / d : 0;
 }
 
+// The sums of products come from single-precision transforms of 4096 values (12 stages each way):
+// relative to the window's energy they agree with the direct double sums to a few float roundings
+// per stage, here 32 float epsilons.
+constexpr double kFloatRounding = 32 * std::numeric_limits<float>::epsilon();
+
+// The normalised correlation at every lag of the window, direct sums in the test against the
+// transforms of the tracker, on signals whose energy sits in different parts of the window: the
+// error of a transformed sum scales with the window's energy, not with the overlap's, so it is
+// compared after dividing by the energy share sqrt(sa sb) / energy of the whole window.
+TEST(NormalisedCorrelation, AgreesWithTheDirectSumAtEveryLagToFloatRounding) {
+  std::vector<std::vector<double>> signals;
+  signals.push_back(tone(137, 3000));
+  std::vector<double> noise(kWindowSize), leadIn = tone(211.3, 20000), offset = tone(83, 9000);
+  std::uint32_t seed = 777;
+  for (double& s : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    s = std::round((double(seed >> 8) / double(1 << 24) - 0.5) * 60000);
+  }
+  signals.push_back(noise);
+  for (int i = 0; i < 1200; ++i) leadIn[i] *= 0.01;  // a quiet lead-in, then loud
+  signals.push_back(leadIn);
+  for (double& s : offset) s += 12000;  // a large constant offset
+  signals.push_back(offset);
+  signals.push_back(std::vector<double>(kWindowSize, -32768.0));
+  std::vector<double> small(kWindowSize);  // values below one: the spectrum's own rounding shows
+  for (double& s : small) {
+    seed = seed * 1664525u + 1013904223u;
+    s = double(seed >> 8) / double(1 << 24) - 0.5;
+  }
+  signals.push_back(small);
+  for (size_t which = 0; which < signals.size(); ++which) {
+    const std::vector<double>& x = signals[which];
+    std::vector<double> r(kAcfSize, std::numeric_limits<double>::quiet_NaN());
+    CorrelationBuffers buffers;
+    NormalisedCorrelation(x.data(), kWindowSize, r.data(), 1, 2206, buffers);
+    double energy = 0;
+    for (double v : x) energy += v * v;
+    for (int k = 1; k < kWindowSize; ++k) {
+      double sa = 0, sb = 0;
+      for (int i = 0; i + k < kWindowSize; ++i) {
+        sa += x[i] * x[i];
+        sb += x[i + k] * x[i + k];
+      }
+      const double expected = rawCorrelation(x, k), share = std::sqrt(sa * sb) / energy;
+      ASSERT_LE(std::abs(r[k] - expected) * share, kFloatRounding) << "signal " << which << ", lag " << k;
+    }
+    EXPECT_EQ(r[0], 1.0);
+    for (int k = kWindowSize; k <= 2206; ++k) ASSERT_EQ(r[k], 0.0) << k;
+    EXPECT_TRUE(std::isnan(r[2207])) << "nothing written past the last lag";
+  }
+  // One lag, the last with an overlap, on fresh buffers.
+  std::vector<double> r(32, 0.0);
+  CorrelationBuffers fresh;
+  NormalisedCorrelation(small.data(), 16, r.data(), 15, 15, fresh);
+  EXPECT_NEAR(r[15], small[0] * small[15] > 0 ? 1 : -1, kFloatRounding);
+  EXPECT_EQ(r[0], 1.0);
+}
+
+// The vertex of the parabola through three values, against Lagrange interpolation at the offset.
+TEST(RefinePeak, TakesTheParabolasVertexAtMostHalfALagAway) {
+  std::vector<double> r(20);
+  for (int k = 0; k < 20; ++k) r[k] = 1 - 0.01 * (k - 10.3) * (k - 10.3);
+  const Peak p = RefinePeak(r.data(), 10);
+  EXPECT_NEAR(p.lag, 10.3, 1e-12);
+  EXPECT_NEAR(p.height, 1, 1e-12);
+  const auto lagrange = [](double a, double b, double c, double t) {
+    return a * t * (t - 1) / 2 + b * (1 - t * t) + c * t * (t + 1) / 2;
+  };
+  const double rising[] = {0.1, 0.5, 0.8};  // vertex 3.5 lags on: held at half a lag
+  const Peak q = RefinePeak(rising, 1);
+  EXPECT_EQ(q.lag, 1.5);
+  EXPECT_NEAR(q.height, lagrange(0.1, 0.5, 0.8, 0.5), 1e-12);
+  const double skew[] = {0.7, 0.9, 0.6};
+  const Peak v = RefinePeak(skew, 1);
+  EXPECT_NEAR(v.lag, 1 + 0.5 * (0.7 - 0.6) / (0.7 - 1.8 + 0.6), 1e-12);
+  EXPECT_NEAR(v.height, lagrange(0.7, 0.9, 0.6, v.lag - 1), 1e-12);
+  const double valley[] = {0.5, 0.2, 0.4};  // does not bend down: the lag itself
+  const Peak w = RefinePeak(valley, 1);
+  EXPECT_EQ(w.lag, 1.0);
+  EXPECT_EQ(w.height, 0.2);
+}
+
 TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
   // lofreq 30 and hifreq 1000: lags 44 to 1470, correlation up to lag 2206.
   const auto x = tone(137, 3000);
@@ -53,9 +135,20 @@ TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
   EXPECT_TRUE(std::isnan(r[2207])) << "nothing written past the last lag";
   for (int k : {44, 300, 1000, 1470}) {
     const double raw = rawCorrelation(x, k), longer = rawCorrelation(x, 3 * k / 2);
-    EXPECT_NEAR(r[k], longer > 0 ? raw - 0.1 * longer : raw, 1e-12) << k;
+    EXPECT_NEAR(r[k], longer > 0 ? raw - 0.1 * longer : raw, kFloatRounding) << k;
   }
-  for (int k : {1471, 2000}) EXPECT_NEAR(r[k], rawCorrelation(x, k), 1e-12) << "uncorrected above hi";
+  for (int k : {1471, 2000}) EXPECT_NEAR(r[k], rawCorrelation(x, k), kFloatRounding) << "uncorrected above hi";
+
+  // The default range: lags 88 to 882 corrected, the correlation computed up to lag 1324.
+  Autocorrelate(x.data(), kWindowSize, r.data(), 88, 882);
+  EXPECT_EQ(r[87], 0.0);
+  for (int k : {88, 500, 882}) {
+    const double raw = rawCorrelation(x, k), longer = rawCorrelation(x, 3 * k / 2);
+    EXPECT_NEAR(r[k], longer > 0 ? raw - 0.1 * longer : raw, kFloatRounding) << k;
+  }
+  EXPECT_GT(std::abs(rawCorrelation(x, 1323)), 0.1);
+  for (int k : {883, 1000, 1324}) EXPECT_NEAR(r[k], rawCorrelation(x, k), kFloatRounding) << "uncorrected above hi";
+  EXPECT_EQ(r[1325], 0.0) << "cleared past the last lag";
 
   const std::vector<double> zeros(kWindowSize, 0.0);
   Autocorrelate(zeros.data(), kWindowSize, r.data(), 88, 882);
@@ -69,16 +162,15 @@ TEST(PitchTracker, ASteadyLoudToneIsReportedAtItsPeriodNotBelow) {
   // Whatever the phase, although one and three periods correlate equally up to rounding.
   for (double phase : {0.0, 0.4, 1.0, 2.0, 3.0}) {
     const auto y = tone(200, 8000, kWindowSize, phase);
-    const double f = t.EstimatePitch(y.data(), kWindowSize);
-    EXPECT_TRUE(f == 44100.0 / 220 || f == 44100.0 / 221) << f << " at phase " << phase;
+    EXPECT_NEAR(t.EstimatePitch(y.data(), kWindowSize), 200, 0.05) << "at phase " << phase;
   }
   const auto x = tone(200, 8000);
   t.EstimatePitch(x.data(), kWindowSize);
   // Two periods are lowered by three (positively correlated), one period is not by one and a half.
   const double raw441 = rawCorrelation(x, 441), raw220 = rawCorrelation(x, 220);
-  EXPECT_NEAR(t.acf()[441], raw441 - 0.1 * rawCorrelation(x, 661), 1e-12);
+  EXPECT_NEAR(t.acf()[441], raw441 - 0.1 * rawCorrelation(x, 661), kFloatRounding);
   EXPECT_LT(t.acf()[441], raw441 - 0.09);
-  EXPECT_NEAR(t.acf()[220], raw220, 1e-12);
+  EXPECT_NEAR(t.acf()[220], raw220, kFloatRounding);
 }
 
 // A steady periodic sound: `harmonics` harmonics of f with amplitudes 8000 / h, rounded to samples.
@@ -94,23 +186,27 @@ std::vector<double> harmonicComplex(double f, int harmonics, int n) {
 
 struct Formant { double hz, bandwidth; };
 
-// A vowel at f: a pulse every 44100 / f samples (each at the whole sample below its time) through
-// three two-pole resonators with unit gain at 0 Hz, the first 4096 samples dropped, scaled to a
-// peak of 8000 and rounded.
-std::vector<double> vowel(double f, const std::vector<Formant>& formants, int n) {
-  const int settle = 4096;
-  std::vector<double> y(n + settle, 0.0);
-  for (double t = 0; t < y.size(); t += kSampleRate / f) y[static_cast<size_t>(t)] = 1;
+// Two-pole resonators in cascade, each with gain 1 - r at 0 Hz, over the whole of x.
+void resonate(std::vector<double>& x, const std::vector<Formant>& formants) {
   for (const Formant& fm : formants) {
     const double r = std::exp(-M_PI * fm.bandwidth / kSampleRate), c = 2 * r * std::cos(2 * M_PI * fm.hz / kSampleRate);
     double y1 = 0, y2 = 0;
-    for (double& v : y) {
+    for (double& v : x) {
       const double out = (1 - r) * v + c * y1 - r * r * y2;
       y2 = y1;
       y1 = out;
       v = out;
     }
   }
+}
+
+// A vowel at f: a pulse every 44100 / f samples (each at the whole sample below its time) through
+// three resonators, the first 4096 samples dropped, scaled to a peak of 8000 and rounded.
+std::vector<double> vowel(double f, const std::vector<Formant>& formants, int n) {
+  const int settle = 4096;
+  std::vector<double> y(n + settle, 0.0);
+  for (double t = 0; t < y.size(); t += kSampleRate / f) y[static_cast<size_t>(t)] = 1;
+  resonate(y, formants);
   y.erase(y.begin(), y.begin() + settle);
   double peak = 0;
   for (double v : y) peak = std::max(peak, std::abs(v));
@@ -162,6 +258,208 @@ TEST(PitchTracker, VowelsAreReadAtTheirPeriodNeitherHalvedNorDoubled) {
         EXPECT_NEAR(e, c.f, 0.02 * c.f) << "[" << c.name << "] from " << range.lofreq << " to " << range.hifreq;
 }
 
+// Seeded noise for the test signals: uniform values from a 64-bit mixing generator, normal values
+// by the Box-Muller method, so that every platform makes the same samples.
+class TestNoise {
+ public:
+  explicit TestNoise(std::uint64_t seed) : state_(seed) {}
+  double uniform() {  // in (0, 1)
+    state_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return (double(z >> 11) + 0.5) / 9007199254740992.0;
+  }
+  double normal() { return std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform()); }
+
+ private:
+  std::uint64_t state_;
+};
+
+enum class Source { kTone, kComplex, kFormantComplex, kJitteredPulses };
+
+// One row's signal: a source at f0 Hz, white noise at `snr` dB (none when snr is NaN) and the seed
+// of its noise and jitter.
+struct SignalSpec {
+  Source source;
+  double f0;
+  int harmonics;                    // kComplex, kFormantComplex: amplitudes 1 / h
+  const std::vector<Formant>* formants;
+  double jitter;                    // kJitteredPulses: each period drawn evenly within this share of 1 / f0
+  double snr;
+  std::uint64_t seed;
+};
+
+// The samples of a row (scaled to a peak of 8000 before the noise, rounded as captured) and, per
+// estimate of a window starting at a multiple of kHop, the true F0: f0, or for a jittered pulse
+// train the mean rate of the pulses inside the window.
+struct TestSignal {
+  std::vector<double> x;
+  std::vector<double> truth;
+};
+
+TestSignal makeSignal(const SignalSpec& spec, int n) {
+  const int settle = 4096;
+  TestNoise noise(spec.seed);
+  std::vector<double> y(n + settle, 0.0);
+  std::vector<double> pulseTimes;
+  switch (spec.source) {
+    case Source::kTone:
+    case Source::kComplex:
+    case Source::kFormantComplex: {
+      const int harmonics = spec.source == Source::kTone ? 1 : spec.harmonics;
+      for (size_t i = 0; i < y.size(); ++i)
+        for (int h = 1; h <= harmonics; ++h) {
+          y[i] += 1.0 / h * std::sin(h * (2 * M_PI * spec.f0 * double(i) / kSampleRate) + 0.7 * h);
+        }
+      break;
+    }
+    case Source::kJitteredPulses: {
+      // Pulses at fractional times, shared between the two nearest samples.
+      for (double t = 0; t + 1 < double(y.size());) {
+        const size_t k = static_cast<size_t>(t);
+        y[k] += 1 - (t - double(k));
+        y[k + 1] += t - double(k);
+        pulseTimes.push_back(t - settle);
+        t += kSampleRate / spec.f0 * (1 + spec.jitter * (2 * noise.uniform() - 1));
+      }
+      break;
+    }
+  }
+  if (spec.formants) resonate(y, *spec.formants);
+  y.erase(y.begin(), y.begin() + settle);
+  double peak = 0;
+  for (double v : y) peak = std::max(peak, std::abs(v));
+  double power = 0;
+  for (double& v : y) {
+    v = v / peak * 8000;
+    power += v * v / n;
+  }
+  if (!std::isnan(spec.snr)) {
+    const double sd = std::sqrt(power / std::pow(10, spec.snr / 10));
+    for (double& v : y) v += sd * noise.normal();
+  }
+  for (double& v : y) v = std::round(v);
+
+  TestSignal s{y, {}};
+  for (int start = 0; start + kWindowSize <= n; start += kHop) {
+    if (spec.source != Source::kJitteredPulses) {
+      s.truth.push_back(spec.f0);
+      continue;
+    }
+    double first = -1, last = -1;
+    int count = 0;
+    for (double t : pulseTimes)
+      if (t >= start && t < start + kWindowSize) {
+        if (count++ == 0) first = t;
+        last = t;
+      }
+    s.truth.push_back(count > 1 ? kSampleRate * (count - 1) / (last - first) : spec.f0);
+  }
+  return s;
+}
+
+const std::vector<Formant> kA{{730, 90}, {1090, 110}, {2440, 170}};
+const std::vector<Formant> kI{{270, 60}, {2290, 100}, {3010, 120}};
+const std::vector<Formant> kU{{300, 60}, {870, 80}, {2240, 120}};
+const std::vector<Formant> kSung{{650, 80}, {1100, 90}, {2500, 120}};
+constexpr double kClean = std::numeric_limits<double>::quiet_NaN();
+// A row whose least share is this is held to the share of the best lag alone on the same estimates.
+constexpr double kBestLagAlone = -1;
+
+SignalSpec sine(double f0, double snr = kClean, std::uint64_t seed = 1) { return {Source::kTone, f0, 1, nullptr, 0, snr, seed}; }
+SignalSpec complexOf(int harmonics, double f0, double snr = kClean, std::uint64_t seed = 1) {
+  return {Source::kComplex, f0, harmonics, nullptr, 0, snr, seed};
+}
+SignalSpec sung(const std::vector<Formant>& formants, double f0) { return {Source::kFormantComplex, f0, 6, &formants, 0, kClean, 1}; }
+SignalSpec jittered(const std::vector<Formant>& formants, double f0, double jitter, std::uint64_t seed) {
+  return {Source::kJitteredPulses, f0, 0, &formants, jitter, kClean, seed};
+}
+
+struct TrackingRow {
+  SignalSpec signal;
+  PitchRange range;
+  double leastShare;  // of the voiced estimates within 2 % of the truth
+};
+
+const TrackingRow kTrackingRows[] = {
+    // Clean tones and harmonic complexes across the search band of each range.
+    {sine(50.3), {50, 375, 0}, 0.95},            {sine(113.7), {50, 375, 0}, 0.95},
+    {sine(196.3), {50, 375, 0}, 0.95},           {sine(498), {50, 375, 0}, 0.95},
+    {sine(30.5), {30, 1000, 0}, 0.95},           {sine(731.3), {30, 1000, 0}, 0.95},
+    {sine(995), {30, 1000, 0}, 0.95},            {sine(612.5), {250, 640, 0}, 0.95},
+    {complexOf(3, 50.3), {50, 375, 0}, 0.95},    {complexOf(3, 147.1), {50, 375, 0}, 0.95},
+    {complexOf(6, 263.3), {50, 375, 0}, 0.95},   {complexOf(6, 470.5), {100, 375, 0}, 0.95},
+    {complexOf(3, 31.7), {30, 375, 0}, 0.95},    {complexOf(6, 61.7), {30, 1000, 0}, 0.95},
+    {complexOf(3, 333.3), {30, 1000, 0}, 0.95},  {complexOf(6, 866), {100, 1000, 0}, 0.95},
+    {complexOf(3, 421), {40, 800, 0}, 0.95},     {complexOf(6, 97), {45, 500, 0}, 0.95},
+    // The same in white noise at 20, 10 and 0 dB SNR.
+    {sine(113.7, 20, 2), {50, 375, 0}, 0.95},          {sine(196.3, 20, 3), {50, 375, 0}, 0.95},
+    {sine(61.7, 20, 4), {30, 375, 0}, 0.95},           {sine(655, 20, 5), {30, 1000, 0}, 0.95},
+    {complexOf(3, 83.3, 20, 6), {50, 375, 0}, 0.95},   {complexOf(6, 430, 20, 7), {100, 1000, 0}, 0.95},
+    {sine(113.7, 10, 8), {50, 375, 0}, 0.95},          {sine(196.3, 10, 9), {50, 375, 0}, 0.95},
+    {sine(61.7, 10, 10), {30, 375, 0}, 0.95},          {sine(330, 10, 11), {30, 1000, 0}, 0.95},
+    {sine(880, 10, 12), {100, 1000, 0}, 0.95},         {complexOf(3, 120.4, 10, 13), {50, 375, 0}, 0.95},
+    {complexOf(6, 250, 10, 14), {30, 1000, 0}, 0.95},  {complexOf(3, 52, 10, 15), {50, 500, 0}, 0.95},
+    {sine(113.7, 0, 16), {50, 375, 0}, kBestLagAlone}, {sine(196.3, 0, 17), {50, 375, 0}, kBestLagAlone},
+    {sine(83.3, 0, 18), {30, 1000, 0}, kBestLagAlone}, {sine(410, 0, 19), {100, 1000, 0}, kBestLagAlone},
+    {complexOf(3, 151.3, 0, 20), {50, 375, 0}, kBestLagAlone},
+    {complexOf(6, 270, 0, 21), {30, 1000, 0}, kBestLagAlone},
+    // Sung vowels (six equal harmonics through three formants) with F0 near the top of the band
+    // each range top gives, and with the second harmonic on the first formant where the band
+    // reaches twice F0.
+    {sung(kSung, 318.4), {100, 1000, 0}, 0.95}, {sung(kSung, 325), {100, 700, 0}, 0.95},
+    {sung(kA, 365), {100, 800, 0}, 0.95},       {sung(kU, 150), {30, 375, 0}, 0.95},
+    {sung(kU, 150), {30, 1000, 0}, 0.95},       {sung(kSung, 490), {100, 375, 0}, 0.95},
+    {sung(kA, 495), {30, 100, 0}, 0.95},        {sung(kI, 480), {50, 500, 0}, 0.95},
+    {sung(kSung, 590), {100, 600, 0}, 0.95},    {sung(kA, 780), {100, 800, 0}, 0.95},
+    {sung(kI, 960), {100, 1000, 0}, 0.95},      {sung(kSung, 985), {300, 1000, 0}, 0.95},
+    // Pulse trains with 1 to 3 % period jitter through formants, the bottom of the range at 30 Hz.
+    {jittered(kA, 120, 0.01, 31), {30, 375, 0}, 0.95},  {jittered(kA, 182.9, 0.02, 32), {30, 375, 0}, 0.95},
+    {jittered(kA, 96, 0.01, 33), {30, 375, 0}, 0.95},   {jittered(kI, 124.1, 0.02, 34), {30, 375, 0}, 0.95},
+    {jittered(kI, 210, 0.03, 35), {30, 375, 0}, 0.95},  {jittered(kU, 148.6, 0.01, 36), {30, 375, 0}, 0.95},
+    {jittered(kU, 110, 0.03, 37), {30, 375, 0}, 0.95},  {jittered(kA, 140, 0.02, 38), {30, 1000, 0}, 0.95},
+    {jittered(kU, 160, 0.02, 39), {30, 1000, 0}, 0.95}, {jittered(kI, 88, 0.03, 40), {30, 1000, 0}, 0.95},
+    {jittered(kSung, 230, 0.03, 41), {30, 600, 0}, 0.95}, {jittered(kA, 140, 0.03, 138), {30, 1000, 0}, 0.95},
+    {jittered(kA, 120, 0.03, 51), {30, 375, 0}, 0.95},    {jittered(kI, 124.1, 0.03, 52), {30, 375, 0}, 0.95},
+    {jittered(kU, 148.6, 0.03, 53), {30, 375, 0}, 0.95},  {jittered(kU, 110, 0.03, 54), {30, 1000, 0}, 0.95},
+    {jittered(kA, 182.9, 0.03, 55), {30, 375, 0}, 0.95},  {jittered(kI, 88, 0.03, 56), {30, 375, 0}, 0.95},
+    {jittered(kSung, 160, 0.03, 57), {30, 375, 0}, 0.95}, {jittered(kU, 75, 0.02, 59), {30, 375, 0}, 0.95},
+    {jittered(kA, 250, 0.03, 60), {35, 500, 0}, 0.95},
+};
+
+TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
+  constexpr int kSamples = 44100;  // 42 estimates per row
+  for (const TrackingRow& row : kTrackingRows) {
+    const TestSignal s = makeSignal(row.signal, kSamples);
+    PitchTracker t;
+    t.setRange(row.range);
+    t.setFloor(1e6);
+    int voiced = 0, near = 0, nearBestLag = 0;
+    for (size_t e = 0; e < s.truth.size(); ++e) {
+      const double f = t.EstimatePitch(s.x.data() + e * kHop, kWindowSize);
+      if (f == 0) continue;
+      ++voiced;
+      const double truth = s.truth[e];
+      if (std::abs(f - truth) <= 0.02 * truth) ++near;
+      // The best lag alone: the first lag of the highest corrected correlation.
+      int best = t.minlag();
+      for (int lag = t.minlag(); lag <= t.maxlag(); ++lag)
+        if (t.acf()[lag] > t.acf()[best]) best = lag;
+      const double fb = double(kSampleRate) / best;
+      if (std::abs(fb - truth) <= 0.02 * truth) ++nearBestLag;
+    }
+    const double share = voiced ? double(near) / voiced : 0, bestLagShare = voiced ? double(nearBestLag) / voiced : 0;
+    const double least = row.leastShare == kBestLagAlone ? bestLagShare : row.leastShare;
+    EXPECT_GE(voiced, row.leastShare == kBestLagAlone ? 10 : int(s.truth.size()) / 2);
+    EXPECT_GE(share, least) << "F0 " << row.signal.f0 << " Hz, source " << int(row.signal.source) << ", SNR "
+                            << row.signal.snr << " dB, range " << row.range.lofreq << " to " << row.range.hifreq
+                            << ": " << near << " of " << voiced << " voiced estimates within 2 %, by the best lag alone "
+                            << nearBestLag;
+  }
+}
+
 TEST(PitchTracker, TheLoudnessGateFollowsTheQuietestFrameAboveTheThreshold) {
   PitchTracker t;
   struct Step { double amplitude; double floorAfter; bool voiced; };
@@ -184,6 +482,35 @@ TEST(PitchTracker, TheLoudnessGateFollowsTheQuietestFrameAboveTheThreshold) {
   }
 }
 
+TEST(PitchTracker, TheGateOpensAboveThreeTimesTheFloorAndCountsTheWindowsLastSample) {
+  const auto x = tone(200, 4000);
+  for (const auto& [times, voiced] : {std::pair{3.5, true}, std::pair{2.9, false}}) {
+    PitchTracker t;
+    t.setFloor(variance(x) / times);
+    EXPECT_EQ(t.EstimatePitch(x.data(), kWindowSize) > 0, voiced) << times << " times the floor";
+  }
+  // A square wave of +-3000 (period 256 samples, eight whole periods): variance exactly 9e6, so a
+  // floor of exactly a third of it keeps the gate shut.
+  std::vector<double> square(kWindowSize);
+  for (int i = 0; i < kWindowSize; ++i) square[i] = i % 256 < 128 ? 3000 : -3000;
+  for (const auto& [floor, voiced] : {std::pair{3e6, false}, std::pair{2.99e6, true}}) {
+    PitchTracker t;
+    t.setFloor(floor);
+    EXPECT_EQ(t.EstimatePitch(square.data(), kWindowSize) > 0, voiced) << "floor " << floor;
+  }
+  // Sixteen samples, all zero but the last: mean 500, variance (15 x 500^2 + 7500^2) / 16.
+  std::vector<double> last(16, 0.0);
+  last[15] = 8000;
+  PitchTracker t;
+  EXPECT_EQ(t.EstimatePitch(last.data(), 16), 0.0);
+  EXPECT_DOUBLE_EQ(t.floor(), 3.75e6);
+  // A variance of exactly 1e6 does not lower the floor.
+  std::vector<double> threshold(16);
+  for (int i = 0; i < 16; ++i) threshold[i] = i % 2 ? 1000 : -1000;
+  t.EstimatePitch(threshold.data(), 16);
+  EXPECT_DOUBLE_EQ(t.floor(), 3.75e6);
+}
+
 TEST(PitchTracker, NoiseAndPlainToneShapesAreUnvoiced) {
   PitchTracker t;
   t.setFloor(1e6);
@@ -199,6 +526,22 @@ TEST(PitchTracker, NoiseAndPlainToneShapesAreUnvoiced) {
   std::vector<double> ramp(kWindowSize);
   for (int i = 0; i < kWindowSize; ++i) ramp[i] = i * 10.0;
   EXPECT_EQ(t.EstimatePitch(ramp.data(), kWindowSize), 0.0);
+  // A tone on a large offset correlates above 0.98 at every lag, peaks included, never below -0.1.
+  auto offset = tone(150, 2000);
+  for (double& v : offset) v += 20000;
+  EXPECT_EQ(t.EstimatePitch(offset.data(), kWindowSize), 0.0);
+  // A tone under twice its power of noise: the correlation swings to about -0.33 but peaks only
+  // near 0.33.
+  auto noisy = tone(150, 4000);
+  for (int i = 0; i < kWindowSize; ++i) noisy[i] += noise[i] * 0.693;  // noise variance 2 x 8e6
+  double highest = 0, lowest = 0;
+  for (int k = 88; k <= 882; ++k) {
+    highest = std::max(highest, rawCorrelation(noisy, k));
+    lowest = std::min(lowest, rawCorrelation(noisy, k));
+  }
+  ASSERT_LT(highest, 0.5);
+  ASSERT_LT(lowest, -0.1);
+  EXPECT_EQ(t.EstimatePitch(noisy.data(), kWindowSize), 0.0);
 }
 
 TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
@@ -209,6 +552,8 @@ TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
       {{100, 500, 0}, 88, 882},
       {{50, 600, 0}, 73, 882},
       {{40, 375, 0}, 88, 1102},
+      {{51, 375, 0}, 88, 882},   // the search still reaches 50 Hz
+      {{49, 375, 0}, 88, 900},
       {{0, 0, 0}, 88, 1470},     // an unusable range is clamped first (30 to 100 Hz)
       {{400, 300, 0}, 88, 882},  // an upside-down one is replaced by the defaults
   };
@@ -219,6 +564,35 @@ TEST(PitchTracker, LagRangeCoversTheSearchBandAndWidensWithTheDisplayedRange) {
     t.EstimatePitch(x.data(), kWindowSize);
     EXPECT_EQ(t.minlag(), c.minlag) << c.range.lofreq << " " << c.range.hifreq;
     EXPECT_EQ(t.maxlag(), c.maxlag) << c.range.lofreq << " " << c.range.hifreq;
+  }
+  // A 50 Hz voice: one period is the range's last lag at the default range and from 51 Hz.
+  const auto voice = harmonicComplex(50, 3, kWindowSize);
+  for (const PitchRange range : {PitchRange{50, 375, 0}, PitchRange{51, 375, 0}}) {
+    PitchTracker t;
+    t.setRange(range);
+    t.setFloor(1e6);
+    EXPECT_NEAR(t.EstimatePitch(voice.data(), kWindowSize), 50, 0.01) << "from " << range.lofreq;
+  }
+  // A 49 Hz voice at the default range: the correlation still rises into the last lag, which is
+  // taken as the peak and refined by at most half a lag, to 44100 / 882 .. 44100 / 882.5 Hz.
+  const auto low = harmonicComplex(49, 3, kWindowSize);
+  PitchTracker t;
+  t.setFloor(1e6);
+  const double f = t.EstimatePitch(low.data(), kWindowSize);
+  EXPECT_GE(f, 44100 / 882.5);
+  EXPECT_LE(f, 44100 / 882.0);
+}
+
+TEST(PitchTracker, KeepsTheCorrectedCorrelationOfItsLagRange) {
+  const auto x = harmonicComplex(123.4, 3, kWindowSize);
+  for (const PitchRange range : {PitchRange{50, 375, 0}, PitchRange{30, 1000, 0}, PitchRange{200, 600, 0}}) {
+    PitchTracker t;
+    t.setRange(range);
+    t.setFloor(1e6);
+    ASSERT_GT(t.EstimatePitch(x.data(), kWindowSize), 0);
+    std::vector<double> r(kAcfSize, 0.0);
+    Autocorrelate(x.data(), kWindowSize, r.data(), t.minlag(), t.maxlag());
+    for (int k = 0; k <= (3 * t.maxlag()) / 2 + 1; ++k) ASSERT_EQ(t.acf()[k], r[k]) << "lag " << k << " from " << range.lofreq;
   }
 }
 
