@@ -130,10 +130,10 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
         }
     }
 
-    double mw = multiplier.empty() ? 0 : vekfontwidth(multiplier.c_str(), size, static_cast<float>(J), 1);
+    double mw = multiplier.empty() ? 0 : vekfontlength(multiplier.c_str(), size, static_cast<float>(J), 1);
     if ((flags & (vekaxistitleleft | vekaxistitleright)) && title) {
         const float tsize = 1.1f * size;
-        const double tw = vekfontwidth(title, tsize, static_cast<float>(J), 1);
+        const double tw = vekfontlength(title, tsize, static_cast<float>(J), 1);
         if (mw > 0 && tw + mw > E) mw = mw * E / (tw + mw);
         const double d = (E - mw) / 2;
         vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),

@@ -203,3 +203,59 @@ TEST(Axis, CrowdedLabelsNeitherOverlapNorLeaveTheirPane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Horizontal segments of one colour: the ticks of a vertical axis, by device y.
+std::vector<int> tickRows(int colour) {
+    std::vector<int> out;
+    for (const auto& p : rec.polylines)
+        for (std::size_t i = 0; p.colour == colour && i + 3 < p.xy.size(); i += 2)
+            if (p.xy[i + 1] == p.xy[i + 3] && p.xy[i] != p.xy[i + 2]) out.push_back(p.xy[i + 1]);
+    return out;
+}
+
+TEST(Axis, TurnedLabelsAndTitleAreCentredInEitherBuild) {
+    // A vertical axis on unequal world units (640 device units per world x, 480 per world y):
+    // its labels and title are turned a quarter and must be centred on their tick and their axis.
+    constexpr int kTitle = 20, kLabels = 24, kTicks = 15;
+    struct Case {
+        bool older;
+        float hi;
+        const char* title;
+        float size;
+    } cases[] = {
+        {true, 50000, "Amp", 0.03f}, {false, 50000, "Amp", 0.03f}, {true, 4, "Mag (dB)", 0.03f},
+        {false, 4, "Mag (dB)", 0.03f}, {true, 3, "A rather long title for its axis", 0.05f},
+        {false, 3, "A rather long title for its axis", 0.05f},
+    };
+    for (const Case& c : cases) {
+        OlderBuildScope build(c.older);
+        Recorder::use(641, 481);
+        vekaxis(kTicks * 10000 + kLabels * 100 + kTitle, 0, c.hi, c.title, nullptr,
+                vekaxisticksleft | vekaxislabelsleft | vekaxistitleleft, 0.3f, 0.1f, 0.3f, 0.9f, c.size, 0.07f);
+        vekflush();
+        const std::string what = std::string(c.older ? "older " : "") + c.title;
+        const auto labels = labelBoxes(kLabels);
+        const auto ticks = tickRows(kTicks);
+        ASSERT_GE(labels.size(), 2u) << what;
+        for (const DeviceBox& b : labels) {
+            const double centre = (b.y0 + b.y1) / 2.0;
+            const auto nearest = std::min_element(ticks.begin(), ticks.end(), [&](int a, int t) {
+                return std::abs(a - centre) < std::abs(t - centre);
+            });
+            ASSERT_NE(nearest, ticks.end());
+            // Centred to within the glyphs' side bearings (a point's ink sits off its cell's centre).
+            EXPECT_NEAR(centre, *nearest, 2.5) << what << ": label at " << b.y0 << ".." << b.y1;
+        }
+        const auto titles = labelBoxes(kTitle);
+        ASSERT_EQ(titles.size(), 1u) << what;
+        // Centred on the axis (48 to 432) and inside it.
+        EXPECT_NEAR((titles[0].y0 + titles[0].y1) / 2.0, 240, 1.5) << what;
+        EXPECT_GE(titles[0].y0, 48) << what;
+        EXPECT_LE(titles[0].y1, 432) << what;
+        EXPECT_GT(titles[0].y1 - titles[0].y0, 60) << what;  // fitted, not shrunk to nothing
+    }
+}
+
+}  // namespace
