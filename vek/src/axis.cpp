@@ -27,7 +27,7 @@ void line(int colour, double xa, double ya, double xb, double yb) {
 
 }  // namespace
 
-void vekaxis(int colours, float lo, float hi, const char* title, const char* unit, int flags, float x0, float y0,
+void vekaxis(int colours, double lo, double hi, const char* title, const char* unit, int flags, float x0, float y0,
              float x1, float y1, float size, float spacing, const std::vector<vekfreeinterval>* free) {
     const int c0 = colours % 100;
     const int c1 = colours / 100 % 100 ? colours / 100 % 100 : c0;
@@ -69,11 +69,11 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
         vekticks t;
         const int integer = flags & vekaxisinteger ? 1 : 0;
         if (logAxis) {
-            veklogticks(t, lo, hi, std::pow(static_cast<double>(hi) / lo, spacing / E), integer);
+            veklogticks(t, lo, hi, std::pow(hi / lo, spacing / E), integer);
             veklogpos(t, lo, hi, E);
             veklogrank(t);
         } else {
-            veklinticks(t, lo, hi, (static_cast<double>(hi) - lo) * spacing / E, integer);
+            veklinticks(t, lo, hi, (hi - lo) * spacing / E, integer);
             veklinpos(t, lo, hi, E);
             veklinrank(t);
         }

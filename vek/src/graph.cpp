@@ -215,7 +215,7 @@ void drawGraphAxis(bool yaxis, const GraphAxis& a, const GraphAxis& other, bool 
     int f = axisFlags(a.flags, a.side);
     if (grid) f |= yaxis ? vekaxisvgrid : vekaxishgrid;
     const double at = a.place.at, far = grid ? a.place.opposite : at;
-    vekaxis(colours, static_cast<float>(axisValue(a.flags, a.min)), static_cast<float>(axisValue(a.flags, a.max)),
+    vekaxis(colours, axisValue(a.flags, a.min), axisValue(a.flags, a.max),
             title.empty() ? nullptr : title.c_str(), withUnit ? unit.c_str() : nullptr, f,
             static_cast<float>(yaxis ? at : b.left), static_cast<float>(yaxis ? b.bottom : at),
             static_cast<float>(yaxis ? far : b.right), static_cast<float>(yaxis ? b.top : far),

@@ -321,3 +321,53 @@ TEST(Graph, TooFewPointsDrawTheAxesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Graph, DoubleRangesBeyondFloatGetTicksAndLabels) {
+    // Each labelled value, the label times its multiplier, must be a value of the range, and the
+    // axis must carry ticks and at least two labels.
+    struct Case {
+        double lo, hi;
+    } cases[] = {
+        {2e-300, 9e-300}, {-7e45, 3e45}, {1e-200, 4e-200}, {-3e100, -1e100},
+        {5e38, 9e38},     {1e-45, 8e-45}, {-2e307, 1e307}, {-0.25, 0.75},
+    };
+    constexpr int kTicks = 22, kLabels = 21;
+    for (const Case& c : cases) {
+        rec.withFonttext = true;
+        Recorder::use(641, 481);
+        rec.withFonttext = false;
+        const float xs[] = {0, 1};
+        const double ys[] = {c.lo, c.hi};
+        vekgraph(xs, ys, 2, kNoAxes, vekgraphdouble | vekgraphlowedge, vekgraphaxes, 20000000 + kTicks * 10000 + kLabels * 100 + kDataColour,
+                 nullptr, nullptr, nullptr);
+        vekflush();
+        int exponent = 0;
+        std::vector<double> labels;
+        for (const auto& t : rec.texts) {
+            const std::string s = t.s.substr(0, t.s.find('@'));
+            if (s.rfind("*10**", 0) == 0) {
+                exponent = std::stoi(s.substr(5));
+            } else if (s.rfind('*', 0) == 0) {
+                exponent = static_cast<int>(std::lround(std::log10(std::stod(s.substr(1)))));
+            } else {
+                labels.push_back(std::stod(s));
+            }
+        }
+        ASSERT_GE(labels.size(), 2u) << c.lo << ".." << c.hi;
+        const double slack = (c.hi - c.lo) * 1e-9;
+        for (double v : labels) {
+            const double value = v * std::pow(10.0, exponent);
+            EXPECT_GE(value, c.lo - slack) << c.lo << ".." << c.hi << ": " << v << " *10**" << exponent;
+            EXPECT_LE(value, c.hi + slack) << c.lo << ".." << c.hi << ": " << v << " *10**" << exponent;
+        }
+        int ticks = 0;
+        for (const auto& p : rec.polylines)
+            for (std::size_t i = 0; p.colour == kTicks && i + 3 < p.xy.size(); i += 2)
+                ticks += p.xy[i + 1] == p.xy[i + 3] && std::abs(p.xy[i] - p.xy[i + 2]) < 20 ? 1 : 0;
+        EXPECT_GE(ticks, static_cast<int>(labels.size())) << c.lo << ".." << c.hi;
+    }
+}
+
+}  // namespace

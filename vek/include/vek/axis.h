@@ -27,7 +27,7 @@ struct vekfreeinterval {
 };
 
 // Draws one axis; free null means one interval from -1.1 R to E + 1.1 R.
-void vekaxis(int colours, float lo, float hi, const char* title, const char* unit, int flags, float x0,
+void vekaxis(int colours, double lo, double hi, const char* title, const char* unit, int flags, float x0,
              float y0, float x1, float y1, float size, float spacing,
              const std::vector<vekfreeinterval>* free = nullptr);
 
