@@ -477,12 +477,20 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
         if (run == Run::horizontal) vekdevline(p0, runLo, runAt, runHi, runAt);
         run = Run::none;
     };
+    // The top of the bin that ends at X2 and, for steps to zero and bars, its closing edge.
+    auto closeBin = [&](int X2) {
+        vekdevline(p0, X, Y, X2, Y);
+        if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
+    };
     for (int i = 1; i < ny; ++i) {
         const int PX = X, PY = Y;
         wx.next();
         wy.next();
         if (!plottable()) {
             drawRun();
+            // A bin that cannot be plotted leaves out itself only: the bin before it still ends
+            // at its edge.
+            if (binned && tracing && std::isfinite(wx.value)) closeBin(dev.X(wx.value));
             tracing = false;
             continue;
         }
@@ -540,11 +548,7 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     drawRun();
     if (binned && tracing) {
         wx.next();
-        if (std::isfinite(wx.value)) {
-            const int X2 = dev.X(wx.value);
-            vekdevline(p0, X, Y, X2, Y);
-            if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
-        }
+        if (std::isfinite(wx.value)) closeBin(dev.X(wx.value));
     }
     vekdevclip(savex0, savey0, savex1, savey1);
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
+#include <tuple>
 
 #include "recorder.h"
 #include "vek/graph.h"
@@ -367,6 +369,110 @@ TEST(Graph, DoubleRangesBeyondFloatGetTicksAndLabels) {
             for (std::size_t i = 0; p.colour == kTicks && i + 3 < p.xy.size(); i += 2)
                 ticks += p.xy[i + 1] == p.xy[i + 3] && std::abs(p.xy[i] - p.xy[i + 2]) < 20 ? 1 : 0;
         EXPECT_GE(ticks, static_cast<int>(labels.size())) << c.lo << ".." << c.hi;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit steps covered by axis-aligned segments: ('h', x, y) for x..x+1 at y, ('v', x, y) for
+// y..y+1 at x. Equal covers draw the same picture however the segments are split or merged.
+std::set<std::tuple<char, int, int>> cover(const std::multiset<Seg>& segments) {
+    std::set<std::tuple<char, int, int>> out;
+    for (const Seg& s : segments) {
+        if (s[1] == s[3]) {
+            for (int x = std::min(s[0], s[2]); x < std::max(s[0], s[2]); ++x) out.insert({'h', x, s[1]});
+        } else if (s[0] == s[2]) {
+            for (int y = std::min(s[1], s[3]); y < std::max(s[1], s[3]); ++y) out.insert({'v', s[0], y});
+        } else {
+            out.insert({'d', s[0], s[1]});  // binned styles draw no slanted lines
+        }
+    }
+    return out;
+}
+
+// Steps (3), steps to zero (4) and bars (5) as the rules describe them, from the device edges X,
+// the device values Y (0 for a bin that cannot be plotted, as `plotted` says) and the zero line:
+// every plotted bin has its top; neighbouring plotted bins are joined at their common edge
+// (bars from the lowest to the highest of both values and zero); steps to zero and bars go down
+// to zero at the outer edge of each run of plotted bins.
+std::multiset<Seg> binnedReference(int style, const std::vector<int>& X, const std::vector<int>& Y,
+                                   const std::vector<bool>& plotted, int zero) {
+    std::multiset<Seg> out;
+    const int bins = static_cast<int>(Y.size());
+    for (int j = 0; j < bins; ++j) {
+        if (!plotted[j]) continue;
+        out.insert({X[j], Y[j], X[j + 1], Y[j]});
+        const bool before = j > 0 && plotted[j - 1], after = j + 1 < bins && plotted[j + 1];
+        if (style != vekgraphsteps && !before) out.insert({X[j], zero, X[j], Y[j]});
+        if (after) {
+            if (style == vekgraphbars) {
+                out.insert({X[j + 1], std::min({Y[j], Y[j + 1], zero}), X[j + 1], std::max({Y[j], Y[j + 1], zero})});
+            } else {
+                out.insert({X[j + 1], Y[j], X[j + 1], Y[j + 1]});
+            }
+        } else if (style != vekgraphsteps) {
+            out.insert({X[j + 1], Y[j], X[j + 1], zero});
+        }
+    }
+    return out;
+}
+
+struct BinCase {
+    std::vector<float> edges;
+    std::vector<double> values;
+    bool log;
+};
+
+void checkBins(const BinCase& c, int style, const std::string& what) {
+    Recorder::use(641, 481);
+    const int n = static_cast<int>(c.edges.size());
+    const int yflags = kNoAxes | vekgraphdouble | vekgraphzero | (c.log ? vekgraphlog : 0);
+    vekgraph(c.edges.data(), c.values.data(), n, kNoAxes, yflags, style, kColours, nullptr, nullptr, nullptr);
+    vekflush();
+    std::vector<int> X, Y;
+    std::vector<bool> plotted;
+    for (float e : c.edges) X.push_back(DX(e));
+    for (double v : c.values) {
+        const double p = c.log ? std::log(v) : v;
+        plotted.push_back(std::isfinite(p));
+        Y.push_back(std::isfinite(p) ? DY(p) : 0);
+    }
+    const auto got = cover(dataSegments()), want = cover(binnedReference(style, X, Y, plotted, DY(0)));
+    EXPECT_EQ(got, want) << what << " style " << style;
+}
+
+TEST(Graph, BinThatCannotBePlottedLeavesOutItselfOnly) {
+    const double nan = NAN;
+    const BinCase example{{10, 20, 30, 40, 50, 60}, {2.5, -1.5, nan, 0.75, 3.25}, false};
+    for (int style : {vekgraphsteps, vekgraphstepszero, vekgraphbars}) {
+        checkBins(example, style, "example");
+        // The top over 20..30 at -1.5 is drawn.
+        EXPECT_EQ(dataSegments().count(Seg{DX(20), DY(-1.5), DX(30), DY(-1.5)}), 1u) << style;
+    }
+    const BinCase emptyLogBins{{1, 2, 3, 4, 5}, {10, 0, 100, 0.5}, true};  // an empty bin of a log-count histogram
+    for (int style : {vekgraphsteps, vekgraphstepszero, vekgraphbars}) checkBins(emptyLogBins, style, "log");
+}
+
+TEST(Graph, BinsWithGapsAcrossRandomHistograms) {
+    std::mt19937 gen(21);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int k = 0; k < 300; ++k) {
+        BinCase c;
+        c.log = k % 2 == 1;
+        const int bins = 2 + static_cast<int>(uni(gen) * 12);
+        float edge = static_cast<float>(uni(gen) * 100 - 50);
+        c.edges.push_back(edge);
+        for (int j = 0; j < bins; ++j) {
+            edge += static_cast<float>(0.5 + uni(gen) * 10);
+            c.edges.push_back(edge);
+            const double r = uni(gen);
+            // A quarter of the bins cannot be plotted: not a number, or not positive on a log axis.
+            if (r < 0.25) c.values.push_back(c.log ? (r < 0.12 ? 0.0 : -uni(gen)) : NAN);
+            else c.values.push_back(c.log ? std::exp(uni(gen) * 8 - 2) : uni(gen) * 10 - 4);
+        }
+        checkBins(c, vekgraphsteps + k % 3, "case " + std::to_string(k));
     }
 }
 
