@@ -388,20 +388,35 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     placeAxes(xa, xside, ya, yside);
 
     if (style & vekgraphequal) {
-        // Widened for the box the axes leave, then placed again: an axis through data 0 must
-        // be placed with the ranges it is drawn with.
-        const double q = aspect * (top - bottom) * vekstate.yscale * (xmax - xmin) /
-                         ((right - left) * vekstate.xscale * (ymax - ymin));
-        if (q > 1) {
-            const double c = (ymin + ymax) / 2, h = (ymax - ymin) * q / 2;
-            ymin = c - h;
-            ymax = c + h;
-        } else if (q > 0) {
-            const double c = (xmin + xmax) / 2, h = (xmax - xmin) / q / 2;
-            xmin = c - h;
-            xmax = c + h;
+        // One data unit as long across as upright. Widening a range moves an automatic axis
+        // (it goes through data 0) and with it the box edges, so the factor is found for the
+        // box the widened ranges are placed in: q, the ratio of the y unit's length to the x
+        // unit's, falls continuously as the range that is widened grows.
+        auto ratio = [&] {
+            placeAxes(xa, xside, ya, yside);
+            return aspect * (top - bottom) * vekstate.yscale * (xmax - xmin) /
+                   ((right - left) * vekstate.xscale * (ymax - ymin));
+        };
+        const double q = ratio();
+        if (q > 0 && std::isfinite(q) && q != 1) {
+            const bool widenY = q > 1;
+            const double lo0 = widenY ? ymin : xmin, hi0 = widenY ? ymax : xmax;
+            const double centre = lo0 / 2 + hi0 / 2, half = hi0 / 2 - lo0 / 2;
+            // Widens by f about the centre; returns how much more it needs (above 1: more).
+            auto excess = [&](double f) {
+                (widenY ? ymin : xmin) = centre - half * f;
+                (widenY ? ymax : xmax) = centre + half * f;
+                const double r = ratio();
+                return widenY ? r : 1 / r;
+            };
+            double low = 1, high = widenY ? q : 1 / q;
+            for (int i = 0; i < 64 && excess(high) > 1; ++i) high *= 2;
+            for (int i = 0; i < 200 && high - low > high * 1e-15; ++i) {
+                const double mid = low / 2 + high / 2;
+                (excess(mid) > 1 ? low : high) = mid;
+            }
+            excess(high);
         }
-        placeAxes(xa, xside, ya, yside);
     }
     if (!keepx) {
         rec.xmin = xmin;

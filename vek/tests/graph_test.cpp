@@ -477,3 +477,92 @@ TEST(Graph, BinsWithGapsAcrossRandomHistograms) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EqualCase {
+    int width, height;
+    double x0, x1, y0, y1;
+    int xflags, yflags;
+};
+
+// The longest horizontal (or vertical) segment of a colour: its row (column) and length.
+std::pair<int, int> longest(int colour, bool horizontal) {
+    std::pair<int, int> best{0, -1};
+    for (const auto& p : rec.polylines)
+        for (std::size_t i = 0; p.colour == colour && i + 3 < p.xy.size(); i += 2) {
+            const int a = horizontal ? p.xy[i + 1] : p.xy[i], b = horizontal ? p.xy[i + 3] : p.xy[i + 2];
+            const int length = std::abs(horizontal ? p.xy[i + 2] - p.xy[i] : p.xy[i + 3] - p.xy[i + 1]);
+            if (a == b && length > best.second) best = {a, length};
+        }
+    return best;
+}
+
+// Draws the equal-units graph, then over it (same ranges, no axes) a line along the whole x
+// range at data y 0 and one along the whole y range at data x 0, and measures them.
+void checkEqualUnits(const EqualCase& c, const std::string& what) {
+    constexpr int kAxis = 22;
+    Recorder::use(c.width, c.height);
+    const double xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
+    const int colours = 20000000 + kAxis * 10000 + 2100 + kDataColour;
+    vekgraph(xs, ys, 2, c.xflags | vekgraphdouble, c.yflags | vekgraphdouble, vekgraphaxes | vekgraphequal, colours,
+             nullptr, nullptr, nullptr);
+    vekflush();
+    const auto xAxis = longest(kAxis, true), yAxis = longest(kAxis, false);
+    const double xmin = vekgraphrec.xmin, xmax = vekgraphrec.xmax, ymin = vekgraphrec.ymin, ymax = vekgraphrec.ymax;
+    ASSERT_TRUE(xmin <= c.x0 && c.x1 <= xmax && ymin <= c.y0 && c.y1 <= ymax) << what;  // the data stay inside
+    rec.clear();
+    const int over = vekgraphkeephidden | vekgraphdouble;
+    const double alongX[] = {xmin, xmax}, zeros[] = {0, 0}, alongY[] = {ymin, ymax};
+    vekgraph(alongX, zeros, 2, over, over, vekgraphlines, colours, nullptr, nullptr, nullptr);
+    vekgraph(zeros, alongY, 2, over, over, vekgraphlines, colours, nullptr, nullptr, nullptr);
+    vekflush();
+    const auto zeroRow = longest(kDataColour, true), zeroColumn = longest(kDataColour, false);
+    ASSERT_GT(zeroRow.second, 300) << what;
+    ASSERT_GT(zeroColumn.second, 300) << what;
+    const double perX = zeroRow.second / (xmax - xmin), perY = zeroColumn.second / (ymax - ymin);
+    EXPECT_NEAR(perX / perY, 1, 0.005) << what;
+    if (c.xflags == vekgraphautoaxis) {
+        EXPECT_NEAR(xAxis.first, zeroRow.first, 1) << what;
+    }
+    if (c.yflags == vekgraphautoaxis) {
+        EXPECT_NEAR(yAxis.first, zeroColumn.first, 1) << what;
+    }
+}
+
+TEST(Graph, EqualUnitsStayEqualWithAxesThroughDataZero) {
+    const EqualCase rows[] = {
+        {1201, 801, -23.29, 500.6, -0.0277, 191.2, 0, 0},
+        {801, 1201, -0.0105, 66.35, -0.0974, 182.4, 0, 0},
+        {641, 481, -2, 8, -1, 3, 0, 0},
+        {641, 481, -5, 5, -0.5, 0.5, 0, 0},
+    };
+    for (const EqualCase& c : rows) checkEqualUnits(c, std::to_string(c.x0) + " " + std::to_string(c.y0));
+
+    // Wide, tall, narrow and short devices; mixed-sign ranges of any size and balance.
+    std::mt19937 gen(1);
+    std::uniform_real_distribution<double> uni(0, 1);
+    auto between = [&](int a, int b) { return a + static_cast<int>(uni(gen) * (b - a)); };
+    const int placements[] = {vekgraphautoaxis, vekgraphautoaxis, vekgraphautoaxis, vekgraphlowedge, vekgraphhighedge};
+    for (int k = 0; k < 300; ++k) {
+        EqualCase c{};
+        switch (k % 4) {
+        case 0: c.width = between(801, 1601); c.height = between(401, 801); break;
+        case 1: c.width = between(401, 801); c.height = between(801, 1601); break;
+        case 2: c.width = between(401, 481); c.height = between(1201, 1601); break;
+        default: c.width = between(1201, 1601); c.height = between(401, 481); break;
+        }
+        const double mx = std::pow(10.0, uni(gen) * 8 - 4), my = std::pow(10.0, uni(gen) * 8 - 4);
+        c.x0 = -mx * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.x1 = mx * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.y0 = -my * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.y1 = my * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.xflags = placements[between(0, 5)];
+        c.yflags = placements[between(0, 5)];
+        checkEqualUnits(c, "case " + std::to_string(k) + ": " + std::to_string(c.width) + " x " +
+                               std::to_string(c.height) + ", x " + std::to_string(c.x0) + ".." +
+                               std::to_string(c.x1) + ", y " + std::to_string(c.y0) + ".." + std::to_string(c.y1));
+    }
+}
+
+}  // namespace
