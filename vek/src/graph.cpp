@@ -197,7 +197,7 @@ double axisValue(int flags, double v) { return (flags & vekgraphlog) ? std::exp(
 
 // Draws the x axis (yaxis false) or the y axis of the box, its labels clear of the other's.
 void drawGraphAxis(bool yaxis, const GraphAxis& a, const GraphAxis& other, bool otherDrawn, int colours,
-                   const Box& b) {
+                   const Box& b, std::vector<veklabelbox>& labels) {
     std::string title = a.text ? a.text : "", unit;
     const bool withUnit = a.flags & vekgraphunit;
     if (withUnit) splitUnit(a.text ? a.text : "", title, unit);
@@ -219,7 +219,7 @@ void drawGraphAxis(bool yaxis, const GraphAxis& a, const GraphAxis& other, bool 
             title.empty() ? nullptr : title.c_str(), withUnit ? unit.c_str() : nullptr, f,
             static_cast<float>(yaxis ? at : b.left), static_cast<float>(yaxis ? b.bottom : at),
             static_cast<float>(yaxis ? far : b.right), static_cast<float>(yaxis ? b.top : far),
-            static_cast<float>(uc), static_cast<float>(ua), &free);
+            static_cast<float>(uc), static_cast<float>(ua), &free, &labels);
 }
 
 }  // namespace
@@ -447,8 +447,10 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     const GraphAxis xaxis{xflags, xmin, xmax, xtitle, xa, xside};
     const GraphAxis yaxis{yflags, ymin, ymax, ytitle, ya, yside};
     const Box box{left, right, bottom, top, ux, uy};
-    if (xDrawn) drawGraphAxis(false, xaxis, yaxis, yDrawn, axisColours, box);
-    if (yDrawn) drawGraphAxis(true, yaxis, xaxis, xDrawn, axisColours, box);
+    // The labels of both axes stay clear of each other (the x axis's are drawn first).
+    std::vector<veklabelbox> labels;
+    if (xDrawn) drawGraphAxis(false, xaxis, yaxis, yDrawn, axisColours, box, labels);
+    if (yDrawn) drawGraphAxis(true, yaxis, xaxis, xDrawn, axisColours, box, labels);
 
     // Too few points for the style draw the axes only.
     if (kind == vekgraphaxes || n < 1 || (binned && n < 2)) return;
