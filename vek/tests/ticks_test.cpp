@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <utility>
 
 #include "vek/axis.h"
 
@@ -150,6 +153,247 @@ TEST(Labels, SingleTickIsLabelledWithoutReadingPastTheList) {
     EXPECT_EQ(veknumtext(t.labelmantissa[0], t.labelexponent[0]), "5");
     vekticks none;
     EXPECT_EQ(veklabels(none, 0.1, {{0, 2}}, nullptr), "");
+}
+
+}  // namespace
+
+namespace {
+
+using Tick = std::pair<long long, int>;  // mantissa, exponent
+
+std::vector<Tick> ticksOf(const vekticks& t) {
+    std::vector<Tick> out;
+    for (int i = 0; i < t.count(); ++i) out.push_back({t.mantissa[i], t.exponent[i]});
+    return out;
+}
+
+// A second implementation of the tick rules, written from their description:
+// - a tick is mantissa x 10^exponent with no trailing zeros in the mantissa (zero is 0, 0); a
+//   tick equal to the one added last is not added again; the list holds 200;
+// - linear ticks for a wanted step ds (at least 0.9 for integer data): e is the largest integer
+//   with 10^e <= ds, the lead figure is trunc(ds / 10^e), and the step the next 1-2-5 value
+//   above ds (lead 1: 2 x 10^e, 2-4: 5 x 10^e, 5-9: 10^(e+1)); every multiple of the step from
+//   a - ds/100 to b + ds/100 is a tick;
+// - logarithmic ticks for a ratio between neighbours (a raised to 1 for integer data): the base
+//   decade is h = floor(log10(a) - 0.001); above a ratio of 2 every decade whose exponent the
+//   linear rule gives over log10 a..log10 b with step log10(ratio), integer; above 1.111 the
+//   mantissas 1, 2, 5 (ratio above 1.25) or 1, 2, 4, 6, 8 of successive decades from h that lie
+//   in a..b (ends widened by 1e-9 relatively); below, linear ticks piece by piece between a, the
+//   values 1..9 x 10^k above a, and b, each piece with ds = (1 - 1/ratio) x its upper end;
+// - linear ranks: zero 10000, else 2 x exponent plus 1 for a mantissa divisible by 5;
+//   logarithmic ranks: mantissa 1 ranks 3 (exponent divisible by 3) or 2, 5 ranks 1, other
+//   single figures 0, minus 2 per further figure; the order is by falling rank, ties by index;
+// - positions: (value - lo) E / (hi - lo), or (ln value - ln lo) E / ln(hi / lo).
+struct ReferenceTicks {
+    std::vector<Tick> ticks;
+
+    void add(long long m, int e) {
+        if (ticks.size() >= 200) return;
+        if (m == 0) e = 0;
+        while (m != 0 && m % 10 == 0) {
+            m /= 10;
+            ++e;
+        }
+        if (!ticks.empty() && ticks.back() == Tick{m, e}) return;
+        ticks.push_back({m, e});
+    }
+
+    static int exponentOf(double x) {
+        // Stepping by factors of 1000 and then 10 from 10^0.
+        int e = 0;
+        long double p = 1;
+        while (p * 1000 <= x) { p *= 1000; e += 3; }
+        while (p > x) { p /= 1000; e -= 3; }
+        while (p * 10 <= x) { p *= 10; ++e; }
+        return e;
+    }
+
+    void linear(double a, double b, double ds, bool integer) {
+        if (integer && ds < 0.9) ds = 0.9;
+        if (!(ds > 0)) return;
+        const int e = exponentOf(ds);
+        const int lead = static_cast<int>(ds / std::pow(10.0, e));
+        const long long factor = lead == 1 ? 2 : lead <= 4 ? 5 : 1;
+        const int exponent = lead <= 4 ? e : e + 1;
+        const double step = factor * std::pow(10.0, exponent);
+        for (long long i = static_cast<long long>(std::ceil((a - ds / 100) / step));
+             i <= static_cast<long long>(std::floor((b + ds / 100) / step)); ++i)
+            add(i * factor, exponent);
+    }
+
+    void logarithmic(double a, double b, double ratio, bool integer) {
+        if (integer && a < 1) a = 1;
+        if (!(a > 0)) return;
+        int h = static_cast<int>(std::floor(std::log10(a) - 0.001));
+        if (ratio > 2) {
+            ReferenceTicks decades;
+            decades.linear(std::log10(a), std::log10(b), std::log10(ratio), true);
+            for (const Tick& d : decades.ticks) add(1, static_cast<int>(std::lround(d.first * std::pow(10.0, d.second))));
+            return;
+        }
+        if (ratio > 1.111) {
+            const std::vector<int> mantissas = ratio > 1.25 ? std::vector<int>{1, 2, 5} : std::vector<int>{1, 2, 4, 6, 8};
+            for (int decade = h; decade <= h + 40; ++decade)
+                for (int m : mantissas) {
+                    const double v = m * std::pow(10.0, decade);
+                    if (v >= a * (1 - 1e-9) && v <= b * (1 + 1e-9)) add(m, decade);
+                }
+            return;
+        }
+        std::vector<double> bounds{a};
+        for (int decade = h; bounds.back() < b; ++decade)
+            for (int m = 1; m <= 9 && bounds.back() < b; ++m)
+                if (m * std::pow(10.0, decade) > a) bounds.push_back(std::min(m * std::pow(10.0, decade), b));
+        for (std::size_t k = 1; k < bounds.size(); ++k)
+            linear(bounds[k - 1], bounds[k], (1 - 1 / ratio) * bounds[k], integer);
+    }
+
+    std::vector<int> linearRanks() const {
+        std::vector<int> r;
+        for (const Tick& t : ticks) r.push_back(t.first == 0 ? 10000 : 2 * t.second + (t.first % 5 == 0));
+        return r;
+    }
+
+    std::vector<int> logRanks() const {
+        std::vector<int> r;
+        for (const Tick& t : ticks) {
+            const int figures = static_cast<int>(std::to_string(std::llabs(t.first)).size());
+            int rank = t.first == 1 ? (t.second % 3 == 0 ? 3 : 2) : t.first == 5 ? 1 : 0;
+            r.push_back(rank - 2 * (figures - 1));
+        }
+        return r;
+    }
+};
+
+std::vector<int> orderOf(const std::vector<int>& ranks) {
+    std::vector<int> order;
+    for (int rank = 10000; rank >= -1000 && order.size() < ranks.size(); --rank)
+        for (std::size_t i = 0; i < ranks.size(); ++i)
+            if (ranks[i] == rank) order.push_back(static_cast<int>(i));
+    return order;
+}
+
+double valueOf(const Tick& t) { return static_cast<double>(t.first) * std::pow(10.0, t.second); }
+
+TEST(Ticks, LinearAxesAgreeWithASecondImplementation) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int k = 0; k < 3000; ++k) {
+        const double scale = std::pow(10.0, uni(gen) * 16 - 8);
+        double lo = (uni(gen) * 2 - 1) * scale, hi = (uni(gen) * 2 - 1) * scale;
+        if (lo > hi) std::swap(lo, hi);
+        if (hi - lo < scale * 1e-4) hi = lo + scale * 1e-4;
+        const bool integer = k % 5 == 0;
+        if (integer) {
+            lo = std::round(lo * 1e4 / scale);
+            hi = lo + 1 + std::round(uni(gen) * 300);
+        }
+        const double E = 0.2 + uni(gen) * 0.8, spacing = 0.005 + uni(gen) * 0.3;
+        const double ds = (hi - lo) * spacing / E;
+        vekticks t;
+        veklinticks(t, lo, hi, ds, integer);
+        veklinpos(t, lo, hi, E);
+        veklinrank(t);
+        vekrankorder(t);
+        ReferenceTicks r;
+        r.linear(lo, hi, ds, integer);
+        const std::string what = std::to_string(lo) + ".." + std::to_string(hi) + " ds " + std::to_string(ds);
+        ASSERT_EQ(ticksOf(t), r.ticks) << what;
+        EXPECT_EQ(t.rank, r.linearRanks()) << what;
+        EXPECT_EQ(t.order, orderOf(r.linearRanks())) << what;
+        for (int i = 0; i < t.count(); ++i)
+            EXPECT_NEAR(t.position[i], (valueOf(r.ticks[i]) - lo) * E / (hi - lo), 1e-9 * E) << what;
+    }
+}
+
+TEST(Ticks, LogarithmicAxesAgreeWithASecondImplementation) {
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int k = 0; k < 3000; ++k) {
+        const double lo = std::pow(10.0, uni(gen) * 8 - 4);
+        const double hi = lo * std::pow(10.0, 0.02 + uni(gen) * (k % 3 == 0 ? 0.3 : 5));
+        const double E = 0.2 + uni(gen) * 0.8, spacing = 0.005 + uni(gen) * 0.2;
+        const double ratio = std::pow(hi / lo, spacing / E);
+        const bool integer = k % 4 == 0;
+        vekticks t;
+        veklogticks(t, lo, hi, ratio, integer);
+        veklogpos(t, lo, hi, E);
+        veklogrank(t);
+        vekrankorder(t);
+        ReferenceTicks r;
+        r.logarithmic(lo, hi, ratio, integer);
+        const std::string what = std::to_string(lo) + ".." + std::to_string(hi) + " ratio " + std::to_string(ratio) +
+                                 (integer ? " integer" : "");
+        ASSERT_EQ(ticksOf(t), r.ticks) << what;
+        EXPECT_EQ(t.rank, r.logRanks()) << what;
+        EXPECT_EQ(t.order, orderOf(r.logRanks())) << what;
+        for (int i = 0; i < t.count(); ++i)
+            EXPECT_NEAR(t.position[i], std::log(valueOf(r.ticks[i]) / lo) * E / std::log(hi / lo), 1e-6 * E) << what;
+    }
+}
+
+TEST(Ticks, LogarithmicEdgeCases) {
+    struct Case {
+        double a, b, ratio;
+        int integer;
+        std::vector<std::string> expected;
+    } cases[] = {
+        // Decades only above a ratio of 2, whatever the integer flag: never 1000 on 1..400.
+        {1, 400, 2.1, 0, {"1", "10", "100"}},  {1, 400, 3, 0, {"1", "10", "100"}},
+        {1, 400, 5, 0, {"1", "10", "100"}},    {1, 400, 8, 0, {"1", "10", "100"}},
+        {1, 400, 8, 1, {"1", "10", "100"}},    {0.01, 400, 2.5, 0, {"0.01", "0.1", "1", "10", "100"}},
+        {0.01, 400, 2.5, 1, {"1", "10", "100"}},  // integer data start at 1
+        {0, 100, 3, 0, {}},                      // no logarithm of 0
+        {0, 100, 3, 1, {"1", "10", "100"}},       // integer data: raised to 1
+        {-5, 100, 1.5, 0, {}},
+        {1, 10, 1.2, 0, {"1", "2", "4", "6", "8", "10"}},
+        {1, 10, 1.25, 0, {"1", "2", "4", "6", "8", "10"}},  // 1.25 is not above 1.25
+        {1, 10, 1.26, 0, {"1", "2", "5", "10"}},
+        {1, 10, 2, 0, {"1", "2", "5", "10"}},   // 2 is not above 2
+        {2, 3, 1.111, 0, {"2", "2.5", "3"}},  // 1.111 is not above 1.111: linear, ds 0.3
+    };
+    for (const Case& c : cases) {
+        vekticks t;
+        veklogticks(t, c.a, c.b, c.ratio, c.integer);
+        EXPECT_EQ(values(t), c.expected) << c.a << ".." << c.b << " ratio " << c.ratio << " integer " << c.integer;
+    }
+}
+
+TEST(Labels, RanksOfATwoTickAxis) {
+    // Both ticks are major: the second tick's rank (its lowest bit cleared) sets the bar.
+    struct Case {
+        long long m0;
+        int e0;
+        long long m1;
+        int e1;
+        const char* unit;
+        std::vector<std::string> labels;  // the label texts, in axis order
+        std::string multiplier;
+    } cases[] = {
+        {0, 0, 2, 4, "Hz", {"0", "20"}, "kHz"},             // zero takes the other's SI exponent
+        {2, 4, 0, 0, "Hz", {"20", "0"}, "kHz"},
+        {5, -3, 2, 4, "V", {"5m", "20k"}, "V"},             // each its own SI letter
+        {1, -3, 3, -3, nullptr, {"0.001", "0.003"}, ""},    // plain numbers first
+        {1, 5, 3, 5, nullptr, {"100000", "300000"}, ""},
+        {1, 5, 15, 4, "m", {"100", "150"}, "km"},
+    };
+    for (const Case& c : cases) {
+        vekticks t;
+        vekaddtick(t, c.m0, c.e0);
+        vekaddtick(t, c.m1, c.e1);
+        t.position = {0, 1};
+        veklinrank(t);
+        vekrankorder(t);
+        const std::string multiplier = veklabels(t, 0.01, {{-1, 2}}, c.unit);
+        std::vector<std::string> labels;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_GE(t.prefix[i], 0) << c.m0 << "e" << c.e0;
+            labels.push_back(veknumtext(t.labelmantissa[i], t.labelexponent[i]) +
+                             (t.prefix[i] > 0 ? std::string(1, static_cast<char>(t.prefix[i])) : ""));
+        }
+        EXPECT_EQ(labels, c.labels) << c.m0 << "e" << c.e0;
+        EXPECT_EQ(multiplier, c.multiplier) << c.m0 << "e" << c.e0;
+    }
 }
 
 }  // namespace
