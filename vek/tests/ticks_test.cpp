@@ -275,6 +275,16 @@ std::vector<int> orderOf(const std::vector<int>& ranks) {
 
 double valueOf(const Tick& t) { return static_cast<double>(t.first) * std::pow(10.0, t.second); }
 
+// The library's ticks (ranked, then ordered here) against the reference's.
+void expectSame(vekticks& t, const std::vector<Tick>& ticks, const std::vector<int>& ranks,
+                const std::vector<double>& positions, double tolerance, const std::string& what) {
+    vekrankorder(t);
+    ASSERT_EQ(ticksOf(t), ticks) << what;
+    EXPECT_EQ(t.rank, ranks) << what;
+    EXPECT_EQ(t.order, orderOf(ranks)) << what;
+    for (int i = 0; i < t.count(); ++i) EXPECT_NEAR(t.position[i], positions[i], tolerance) << what;
+}
+
 TEST(Ticks, LinearAxesAgreeWithASecondImplementation) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> uni(0, 1);
@@ -294,15 +304,12 @@ TEST(Ticks, LinearAxesAgreeWithASecondImplementation) {
         veklinticks(t, lo, hi, ds, integer);
         veklinpos(t, lo, hi, E);
         veklinrank(t);
-        vekrankorder(t);
         ReferenceTicks r;
         r.linear(lo, hi, ds, integer);
-        const std::string what = std::to_string(lo) + ".." + std::to_string(hi) + " ds " + std::to_string(ds);
-        ASSERT_EQ(ticksOf(t), r.ticks) << what;
-        EXPECT_EQ(t.rank, r.linearRanks()) << what;
-        EXPECT_EQ(t.order, orderOf(r.linearRanks())) << what;
-        for (int i = 0; i < t.count(); ++i)
-            EXPECT_NEAR(t.position[i], (valueOf(r.ticks[i]) - lo) * E / (hi - lo), 1e-9 * E) << what;
+        std::vector<double> positions;
+        for (const Tick& tick : r.ticks) positions.push_back((valueOf(tick) - lo) * E / (hi - lo));
+        expectSame(t, r.ticks, r.linearRanks(), positions, 1e-9 * E,
+                   std::to_string(lo) + ".." + std::to_string(hi) + " ds " + std::to_string(ds));
     }
 }
 
@@ -319,16 +326,13 @@ TEST(Ticks, LogarithmicAxesAgreeWithASecondImplementation) {
         veklogticks(t, lo, hi, ratio, integer);
         veklogpos(t, lo, hi, E);
         veklogrank(t);
-        vekrankorder(t);
         ReferenceTicks r;
         r.logarithmic(lo, hi, ratio, integer);
-        const std::string what = std::to_string(lo) + ".." + std::to_string(hi) + " ratio " + std::to_string(ratio) +
-                                 (integer ? " integer" : "");
-        ASSERT_EQ(ticksOf(t), r.ticks) << what;
-        EXPECT_EQ(t.rank, r.logRanks()) << what;
-        EXPECT_EQ(t.order, orderOf(r.logRanks())) << what;
-        for (int i = 0; i < t.count(); ++i)
-            EXPECT_NEAR(t.position[i], std::log(valueOf(r.ticks[i]) / lo) * E / std::log(hi / lo), 1e-6 * E) << what;
+        std::vector<double> positions;
+        for (const Tick& tick : r.ticks) positions.push_back(std::log(valueOf(tick) / lo) * E / std::log(hi / lo));
+        expectSame(t, r.ticks, r.logRanks(), positions, 1e-6 * E,
+                   std::to_string(lo) + ".." + std::to_string(hi) + " ratio " + std::to_string(ratio) +
+                       (integer ? " integer" : ""));
     }
 }
 
