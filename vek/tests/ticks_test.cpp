@@ -28,6 +28,8 @@ TEST(Numbers, TextWidthAndExponents) {
         {-15, -1, "-1.5", 0, 0, 0},    {123, -1, "12.3", 1, 0, 0},     {1, -3, "0.001", -3, -3, 'm'},
         {2, 4, "20000", 4, 3, 'k'},    {1, -20, "0.00000000000000000001", -20, -18, 'a'},
         {3, 14, "300000000000000", 14, 12, 'T'}, {7, 6, "7000000", 6, 6, 'M'},
+        {1, 15, "1000000000000000", 15, 12, 'T'},  // beyond the last letter: still T
+        {-25, -20, "-0.00000000000000000025", -19, -18, 'a'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(veknumtext(c.m, c.e), c.text);
@@ -45,6 +47,7 @@ TEST(Numbers, ExponentOfExactPowers) {
     EXPECT_EQ(vekexpof(999.9), 2);
     EXPECT_EQ(vekexpof(1), 0);
     EXPECT_EQ(vekexpof(0.3), -1);
+    for (double x : {0.0, -5.0, double(NAN), double(INFINITY)}) EXPECT_EQ(vekexpof(x), 0) << x;
 }
 
 TEST(Ticks, LinearStepsAndRanks) {
@@ -67,6 +70,14 @@ TEST(Ticks, LinearStepsAndRanks) {
         {-7, 7, 3, 0, {"-5", "0", "5"}},
         {1e10, 1e10 + 4, 1, 0, {"10000000000", "10000000002", "10000000004"}},  // far from zero, exact
         {0, 1, 0, 0, {}},
+        // Multiples of the step beyond 2^53 / 10 would not be exact: no ticks at all, even when
+        // only one end of the range lies beyond.
+        {900719925474090, 900719925474100, 0.5, 0, {}},
+        {-900719925474100, -900719925474090, 0.5, 0, {}},
+        {900719925474080, 900719925474090, 0.5, 0, {"900719925474080", "900719925474081", "900719925474082",
+                                                    "900719925474083", "900719925474084", "900719925474085",
+                                                    "900719925474086", "900719925474087", "900719925474088",
+                                                    "900719925474089", "900719925474090"}},
     };
     for (const Case& c : cases) {
         vekticks u;
@@ -139,15 +150,22 @@ TEST(Labels, CloserLabelsOnlyWhenWideGapsPlaceAtMostOne) {
         EXPECT_EQ(multiplier, "");
         const int labelled = (t.prefix[0] >= 0) + (t.prefix[1] >= 0);
         EXPECT_EQ(labelled, c.labelled) << c.distance;
+        for (int p : t.prefix) EXPECT_TRUE(p == -1 || p == 0) << c.distance;  // -1: no label
     }
 }
 
-TEST(Labels, SingleTickIsLabelledWithoutReadingPastTheList) {
+// A list of one ranked tick at a position.
+vekticks oneTick(long long mantissa, int exponent, double position) {
     vekticks t;
-    vekaddtick(t, 5, 3);
-    t.position = {1};
+    vekaddtick(t, mantissa, exponent);
+    t.position = {position};
     veklinrank(t);
     vekrankorder(t);
+    return t;
+}
+
+TEST(Labels, SingleTickIsLabelledWithoutReadingPastTheList) {
+    vekticks t = oneTick(5, 3, 1);
     EXPECT_EQ(veklabels(t, 0.1, {{0, 2}}, "V"), "kV");
     EXPECT_EQ(t.prefix[0], 0);
     EXPECT_EQ(veknumtext(t.labelmantissa[0], t.labelexponent[0]), "5");
@@ -355,6 +373,17 @@ TEST(Ticks, LogarithmicEdgeCases) {
         {1, 10, 1.26, 0, {"1", "2", "5", "10"}},
         {1, 10, 2, 0, {"1", "2", "5", "10"}},   // 2 is not above 2
         {2, 3, 1.111, 0, {"2", "2.5", "3"}},  // 1.111 is not above 1.111: linear, ds 0.3
+        {0, 100, 1.5, 0, {}},
+        {0, 100, 1.05, 0, {}},
+        {10, 10, 3, 0, {"10"}},
+        {10, 10, 1.5, 0, {"10"}},
+        // Ends count within 1e-9 of their value, no further.
+        {1.000000005, 10, 1.5, 0, {"2", "5", "10"}},
+        {1, 9.99999995, 1.5, 0, {"1", "2", "5"}},
+        {0.999999999, 10.00000001, 1.5, 0, {"1", "2", "5", "10"}},
+        // Fine ratios across a decade: pieces 9..10 (ds 0.196, step 0.2) and 10..19 (ds 0.37, step 0.5).
+        {9, 19, 1.02, 0, {"9", "9.2", "9.4", "9.6", "9.8", "10", "10.5", "11", "11.5", "12", "12.5", "13", "13.5",
+                          "14", "14.5", "15", "15.5", "16", "16.5", "17", "17.5", "18", "18.5", "19"}},
     };
     for (const Case& c : cases) {
         vekticks t;
@@ -397,6 +426,62 @@ TEST(Labels, RanksOfATwoTickAxis) {
         }
         EXPECT_EQ(labels, c.labels) << c.m0 << "e" << c.e0;
         EXPECT_EQ(multiplier, c.multiplier) << c.m0 << "e" << c.e0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Labels, MultiplierFromTheCommonExponent) {
+    // Two ticks 1 apart in a free room of 0..2 with character width R = 0.6: a label of more than
+    // one figure does not fit, so the strategy that leaves one figure wins, and its exponent makes
+    // the multiplier (e below -2 or above 3 as a power of ten; with a unit an SI letter, and a
+    // factor for the remainder).
+    struct Case {
+        int exponent;  // of both ticks, mantissas 1 and 2
+        const char* unit;
+        std::string multiplier;
+    } cases[] = {
+        {3, nullptr, "*1000"},    {-2, nullptr, "*0.01"},  {-3, nullptr, "*10**-3"}, {4, nullptr, "*10**4"},
+        {-20, nullptr, "*10**-20"}, {3, "V", "kV"},        {4, "V", "*10kV"},        {-20, "V", "*0.01aV"},
+        {13, "V", "*10TV"},       {-1, "V", "*100mV"},
+    };
+    for (const Case& c : cases) {
+        vekticks t;
+        vekaddtick(t, 1, c.exponent);
+        vekaddtick(t, 2, c.exponent);
+        t.position = {0.5, 1.5};
+        veklinrank(t);
+        vekrankorder(t);
+        EXPECT_EQ(veklabels(t, 0.6, {{0, 2}}, c.unit), c.multiplier) << c.exponent << (c.unit ? c.unit : "");
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(veknumtext(t.labelmantissa[i], t.labelexponent[i]), std::to_string(i + 1)) << c.exponent;
+        }
+    }
+}
+
+TEST(Labels, LabelMustFitItsFreeInterval) {
+    vekticks t = oneTick(7, 0, 1.0);
+    veklabels(t, 1.0, {{-1, 1.4}}, nullptr);  // half a character (0.5) beyond the end at 1.4
+    EXPECT_EQ(t.prefix[0], -1);
+    veklabels(t, 1.0, {{-1, 1.6}}, nullptr);
+    EXPECT_EQ(t.prefix[0], 0);
+}
+
+TEST(Labels, PlacingStopsAtARankChangeOnceMoreThanFourArePlaced) {
+    // Seven one-figure ticks, all room enough; the first `high` rank above the rest.
+    for (int high : {4, 5}) {
+        vekticks t;
+        for (int i = 1; i <= 7; ++i) vekaddtick(t, i, 0);
+        t.position = {0, 1, 2, 3, 4, 5, 6};
+        t.rank.assign(7, 0);
+        for (int i = 0; i < high; ++i) t.rank[i] = 1;
+        vekrankorder(t);
+        veklabels(t, 0.1, {{-1, 7}}, nullptr);
+        int labelled = 0;
+        for (int p : t.prefix) labelled += p >= 0 ? 1 : 0;
+        EXPECT_EQ(labelled, high == 5 ? 5 : 7) << high;
     }
 }
 
