@@ -486,3 +486,35 @@ TEST(Labels, PlacingStopsAtARankChangeOnceMoreThanFourArePlaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Labels, MajorTicksDecideTheLeadingFigureExponent) {
+    // Ticks 5, 10, ... 30 one unit apart, R = 0.6: two-figure labels leave room for two only, so
+    // the last strategy, the leading-figure exponent of the major ticks (10, 20, 30, ranked above
+    // 5, 15, 25), writes them 1, 2, 3 with the multiplier *10.
+    vekticks t;
+    veklinticks(t, 5, 30, 2.5, 0);
+    veklinpos(t, 5, 30, 5);
+    veklinrank(t);
+    vekrankorder(t);
+    EXPECT_EQ(veklabels(t, 0.6, {{-1, 6}}, nullptr), "*10");
+    std::vector<std::string> labels;
+    for (int i = 0; i < t.count(); ++i)
+        if (t.prefix[i] >= 0) labels.push_back(veknumtext(t.labelmantissa[i], t.labelexponent[i]));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST(Labels, SecondPassWalksTheAxisWithTheWideGap) {
+    // Three one-figure ticks 1.25 apart (R = 0.5, wide gap 1), the middle one ranked first: in
+    // rank order only the middle one fits; along the axis the outer two do, and no more.
+    vekticks t;
+    for (int i = 1; i <= 3; ++i) vekaddtick(t, i, 0);
+    t.position = {0, 1.25, 2.5};
+    t.rank = {0, 1, 0};
+    vekrankorder(t);
+    veklabels(t, 0.5, {{-1, 4}}, nullptr);
+    EXPECT_EQ(t.prefix, (std::vector<int>{0, -1, 0}));
+}
+
+}  // namespace
