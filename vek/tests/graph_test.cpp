@@ -511,6 +511,13 @@ void checkEqualUnits(const EqualCase& c, const std::string& what) {
     const auto xAxis = longest(kAxis, true), yAxis = longest(kAxis, false);
     const double xmin = vekgraphrec.xmin, xmax = vekgraphrec.xmax, ymin = vekgraphrec.ymin, ymax = vekgraphrec.ymax;
     ASSERT_TRUE(xmin <= c.x0 && c.x1 <= xmax && ymin <= c.y0 && c.y1 <= ymax) << what;  // the data stay inside
+    // One range is kept, the other widened about the data's centre.
+    const bool xKept = xmin == c.x0 && xmax == c.x1, yKept = ymin == c.y0 && ymax == c.y1;
+    EXPECT_TRUE(xKept || yKept) << what;
+    const double xMid = xKept ? 0 : (xmin + xmax) / 2 - (c.x0 + c.x1) / 2;
+    const double yMid = yKept ? 0 : (ymin + ymax) / 2 - (c.y0 + c.y1) / 2;
+    EXPECT_NEAR(xMid, 0, (xmax - xmin) * 1e-9) << what;
+    EXPECT_NEAR(yMid, 0, (ymax - ymin) * 1e-9) << what;
     rec.clear();
     const int over = vekgraphkeephidden | vekgraphdouble;
     const double alongX[] = {xmin, xmax}, zeros[] = {0, 0}, alongY[] = {ymin, ymax};
