@@ -21,14 +21,32 @@ struct Frame {
     double py(double d, double o) const { return y0 + d * gy + o * nl; }
 };
 
+// The world box around the stretch [a0, a1] along the axis and [o0, o1] across it.
+veklabelbox worldBox(const Frame& f, double a0, double a1, double o0, double o1) {
+    const double xs[] = {f.px(a0, o0), f.px(a0, o1), f.px(a1, o0), f.px(a1, o1)};
+    const double ys[] = {f.py(a0, o0), f.py(a0, o1), f.py(a1, o0), f.py(a1, o1)};
+    return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+            *std::max_element(ys, ys + 4)};
+}
+
+// Whether the box comes within about a device unit of one of the boxes (labels that touch
+// read as one).
+bool overlapsAny(const veklabelbox& b, const std::vector<veklabelbox>& boxes) {
+    const double gx = 1.5 / vekstate.xscale, gy = 1.5 / vekstate.yscale;
+    for (const veklabelbox& o : boxes)
+        if (b.x0 < o.x1 + gx && o.x0 < b.x1 + gx && b.y0 < o.y1 + gy && o.y0 < b.y1 + gy) return true;
+    return false;
+}
+
 void line(int colour, double xa, double ya, double xb, double yb) {
     vekline(colour, static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb), static_cast<float>(yb));
 }
 
 }  // namespace
 
-void vekaxis(int colours, float lo, float hi, const char* title, const char* unit, int flags, float x0, float y0,
-             float x1, float y1, float size, float spacing, const std::vector<vekfreeinterval>* free) {
+void vekaxis(int colours, double lo, double hi, const char* title, const char* unit, int flags, float x0, float y0,
+             float x1, float y1, float size, float spacing, const std::vector<vekfreeinterval>* free,
+             std::vector<veklabelbox>* others) {
     const int c0 = colours % 100;
     const int c1 = colours / 100 % 100 ? colours / 100 % 100 : c0;
     const int c2 = colours / 10000 % 100 ? colours / 10000 % 100 : c1;
@@ -69,11 +87,11 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
         vekticks t;
         const int integer = flags & vekaxisinteger ? 1 : 0;
         if (logAxis) {
-            veklogticks(t, lo, hi, std::pow(static_cast<double>(hi) / lo, spacing / E), integer);
+            veklogticks(t, lo, hi, std::pow(hi / lo, spacing / E), integer);
             veklogpos(t, lo, hi, E);
             veklogrank(t);
         } else {
-            veklinticks(t, lo, hi, (static_cast<double>(hi) - lo) * spacing / E, integer);
+            veklinticks(t, lo, hi, (hi - lo) * spacing / E, integer);
             veklinpos(t, lo, hi, E);
             veklinrank(t);
         }
@@ -123,6 +141,12 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
                 if (!vekfontfitspan(static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1, &from, &to) ||
                     !clear(d + from, d + to))
                     continue;
+                // Its box in the world, from the baseline to the capital height (an SI letter may
+                // reach below the baseline); it must also stay clear of the other axes' labels.
+                const double descent = t.prefix[i] > 0 ? 0.3 * size : 0;
+                const veklabelbox box = worldBox(f, d + from, d + to, labelOffset - descent, labelOffset + size);
+                if (others && overlapsAny(box, *others)) continue;
+                if (others) others->push_back(box);
                 drawn.push_back({d + from, d + to});
                 vekfontfit(c1, static_cast<float>(f.px(d, labelOffset)), static_cast<float>(f.py(d, labelOffset)),
                            static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1);
@@ -130,10 +154,10 @@ void vekaxis(int colours, float lo, float hi, const char* title, const char* uni
         }
     }
 
-    double mw = multiplier.empty() ? 0 : vekfontwidth(multiplier.c_str(), size, static_cast<float>(J), 1);
+    double mw = multiplier.empty() ? 0 : vekfontlength(multiplier.c_str(), size, static_cast<float>(J), 1);
     if ((flags & (vekaxistitleleft | vekaxistitleright)) && title) {
         const float tsize = 1.1f * size;
-        const double tw = vekfontwidth(title, tsize, static_cast<float>(J), 1);
+        const double tw = vekfontlength(title, tsize, static_cast<float>(J), 1);
         if (mw > 0 && tw + mw > E) mw = mw * E / (tw + mw);
         const double d = (E - mw) / 2;
         vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),

@@ -197,7 +197,7 @@ double axisValue(int flags, double v) { return (flags & vekgraphlog) ? std::exp(
 
 // Draws the x axis (yaxis false) or the y axis of the box, its labels clear of the other's.
 void drawGraphAxis(bool yaxis, const GraphAxis& a, const GraphAxis& other, bool otherDrawn, int colours,
-                   const Box& b) {
+                   const Box& b, std::vector<veklabelbox>& labels) {
     std::string title = a.text ? a.text : "", unit;
     const bool withUnit = a.flags & vekgraphunit;
     if (withUnit) splitUnit(a.text ? a.text : "", title, unit);
@@ -215,11 +215,11 @@ void drawGraphAxis(bool yaxis, const GraphAxis& a, const GraphAxis& other, bool 
     int f = axisFlags(a.flags, a.side);
     if (grid) f |= yaxis ? vekaxisvgrid : vekaxishgrid;
     const double at = a.place.at, far = grid ? a.place.opposite : at;
-    vekaxis(colours, static_cast<float>(axisValue(a.flags, a.min)), static_cast<float>(axisValue(a.flags, a.max)),
+    vekaxis(colours, axisValue(a.flags, a.min), axisValue(a.flags, a.max),
             title.empty() ? nullptr : title.c_str(), withUnit ? unit.c_str() : nullptr, f,
             static_cast<float>(yaxis ? at : b.left), static_cast<float>(yaxis ? b.bottom : at),
             static_cast<float>(yaxis ? far : b.right), static_cast<float>(yaxis ? b.top : far),
-            static_cast<float>(uc), static_cast<float>(ua), &free);
+            static_cast<float>(uc), static_cast<float>(ua), &free, &labels);
 }
 
 }  // namespace
@@ -388,20 +388,35 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     placeAxes(xa, xside, ya, yside);
 
     if (style & vekgraphequal) {
-        // Widened for the box the axes leave, then placed again: an axis through data 0 must
-        // be placed with the ranges it is drawn with.
-        const double q = aspect * (top - bottom) * vekstate.yscale * (xmax - xmin) /
-                         ((right - left) * vekstate.xscale * (ymax - ymin));
-        if (q > 1) {
-            const double c = (ymin + ymax) / 2, h = (ymax - ymin) * q / 2;
-            ymin = c - h;
-            ymax = c + h;
-        } else if (q > 0) {
-            const double c = (xmin + xmax) / 2, h = (xmax - xmin) / q / 2;
-            xmin = c - h;
-            xmax = c + h;
+        // One data unit as long across as upright. Widening a range moves an automatic axis
+        // (it goes through data 0) and with it the box edges, so the factor is found for the
+        // box the widened ranges are placed in: q, the ratio of the y unit's length to the x
+        // unit's, falls continuously as the range that is widened grows.
+        auto ratio = [&] {
+            placeAxes(xa, xside, ya, yside);
+            return aspect * (top - bottom) * vekstate.yscale * (xmax - xmin) /
+                   ((right - left) * vekstate.xscale * (ymax - ymin));
+        };
+        const double q = ratio();
+        if (q > 0 && std::isfinite(q) && q != 1) {
+            const bool widenY = q > 1;
+            const double lo0 = widenY ? ymin : xmin, hi0 = widenY ? ymax : xmax;
+            const double centre = lo0 / 2 + hi0 / 2, half = hi0 / 2 - lo0 / 2;
+            // Widens by f about the centre; returns how much more it needs (above 1: more).
+            auto excess = [&](double f) {
+                (widenY ? ymin : xmin) = centre - half * f;
+                (widenY ? ymax : xmax) = centre + half * f;
+                const double r = ratio();
+                return widenY ? r : 1 / r;
+            };
+            double low = 1, high = widenY ? q : 1 / q;
+            for (int i = 0; i < 64 && excess(high) > 1; ++i) high *= 2;
+            for (int i = 0; i < 200 && high - low > high * 1e-15; ++i) {
+                const double mid = low / 2 + high / 2;
+                (excess(mid) > 1 ? low : high) = mid;
+            }
+            excess(high);
         }
-        placeAxes(xa, xside, ya, yside);
     }
     if (!keepx) {
         rec.xmin = xmin;
@@ -432,8 +447,10 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     const GraphAxis xaxis{xflags, xmin, xmax, xtitle, xa, xside};
     const GraphAxis yaxis{yflags, ymin, ymax, ytitle, ya, yside};
     const Box box{left, right, bottom, top, ux, uy};
-    if (xDrawn) drawGraphAxis(false, xaxis, yaxis, yDrawn, axisColours, box);
-    if (yDrawn) drawGraphAxis(true, yaxis, xaxis, xDrawn, axisColours, box);
+    // The labels of both axes stay clear of each other (the x axis's are drawn first).
+    std::vector<veklabelbox> labels;
+    if (xDrawn) drawGraphAxis(false, xaxis, yaxis, yDrawn, axisColours, box, labels);
+    if (yDrawn) drawGraphAxis(true, yaxis, xaxis, xDrawn, axisColours, box, labels);
 
     // Too few points for the style draw the axes only.
     if (kind == vekgraphaxes || n < 1 || (binned && n < 2)) return;
@@ -477,12 +494,20 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
         if (run == Run::horizontal) vekdevline(p0, runLo, runAt, runHi, runAt);
         run = Run::none;
     };
+    // The top of the bin that ends at X2 and, for steps to zero and bars, its closing edge.
+    auto closeBin = [&](int X2) {
+        vekdevline(p0, X, Y, X2, Y);
+        if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
+    };
     for (int i = 1; i < ny; ++i) {
         const int PX = X, PY = Y;
         wx.next();
         wy.next();
         if (!plottable()) {
             drawRun();
+            // A bin that cannot be plotted leaves out itself only: the bin before it still ends
+            // at its edge.
+            if (binned && tracing && std::isfinite(wx.value)) closeBin(dev.X(wx.value));
             tracing = false;
             continue;
         }
@@ -540,11 +565,7 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     drawRun();
     if (binned && tracing) {
         wx.next();
-        if (std::isfinite(wx.value)) {
-            const int X2 = dev.X(wx.value);
-            vekdevline(p0, X, Y, X2, Y);
-            if (kind != vekgraphsteps) vekdevline(p0, X2, Y, X2, zero);
-        }
+        if (std::isfinite(wx.value)) closeBin(dev.X(wx.value));
     }
     vekdevclip(savex0, savey0, savex1, savey1);
 }

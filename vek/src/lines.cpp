@@ -141,6 +141,9 @@ int vekdevy(double y) {
 }
 
 void vekline(int colour, float x0, float y0, float x1, float y1) {
+    // An end that is not a number has no place on the device: nothing is drawn (an infinite end
+    // is saturated far outside and clipped).
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return;
     vekdevline(colour, vekdevx(x0), vekdevy(y0), vekdevx(x1), vekdevy(y1));
 }
 

@@ -198,10 +198,12 @@ struct Fit {
 Fit fitOf(float length, float size, float angle, const char* s, int proportional) {
     const double ca = std::cos(angle * kDegree), sa = std::sin(angle * kDegree);
     if (vekcurrentbuild() == vekbuild::older) {
-        float w = vekfontwidth(s, size, angle, proportional);
-        if (length < w && w > 0) size = size * length / w;
-        const float c = length < w ? length : w;
-        return {true, size, -c / 2.0, -c / 2.0 + advanceAlong(s, size, ca, sa, proportional)};
+        // One shrink to the length, both measured along the text's direction (a turned text's
+        // width projected on x would be about 0), and centred on the shorter of the two.
+        const double w = advanceAlong(s, size, ca, sa, proportional);
+        if (length < w && w > 0) size = static_cast<float>(size * length / w);
+        const double c = length < w ? length : w;
+        return {true, size, -c / 2, -c / 2 + advanceAlong(s, size, ca, sa, proportional)};
     }
     // A length of zero or below (or not a number) has no room for any text.
     if (!(length > 0)) return {false, size, 0, 0};
@@ -223,6 +225,11 @@ float vekfontwidth(const char* s, float size, float angle, int proportional) {
     // The older build reports the advance projected on the x axis.
     if (vekcurrentbuild() == vekbuild::older) return static_cast<float>(advance * ca);
     return static_cast<float>(advance);
+}
+
+float vekfontlength(const char* s, float size, float angle, int proportional) {
+    return static_cast<float>(
+        advanceAlong(s, size, std::cos(angle * kDegree), std::sin(angle * kDegree), proportional));
 }
 
 void vekfontfit(int colour, float x, float y, float length, float size, float angle, const char* s,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "recorder.h"
@@ -199,6 +201,146 @@ TEST(Axis, CrowdedLabelsNeitherOverlapNorLeaveTheirPane) {
                 EXPECT_TRUE(apart) << what << ": labels " << i << " and " << j;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Horizontal segments of one colour: the ticks of a vertical axis, by device y.
+std::vector<int> tickRows(int colour) {
+    std::vector<int> out;
+    for (const auto& p : rec.polylines)
+        for (std::size_t i = 0; p.colour == colour && i + 3 < p.xy.size(); i += 2)
+            if (p.xy[i + 1] == p.xy[i + 3] && p.xy[i] != p.xy[i + 2]) out.push_back(p.xy[i + 1]);
+    return out;
+}
+
+TEST(Axis, TurnedLabelsAndTitleAreCentredInEitherBuild) {
+    // A vertical axis on unequal world units (640 device units per world x, 480 per world y):
+    // its labels and title are turned a quarter and must be centred on their tick and their axis.
+    constexpr int kTitle = 20, kLabels = 24, kTicks = 15;
+    struct Case {
+        bool older;
+        float hi;
+        const char* title;
+        float size;
+    } cases[] = {
+        {true, 50000, "Amp", 0.03f}, {false, 50000, "Amp", 0.03f}, {true, 4, "Mag (dB)", 0.03f},
+        {false, 4, "Mag (dB)", 0.03f}, {true, 3, "A rather long title for its axis", 0.05f},
+        {false, 3, "A rather long title for its axis", 0.05f},
+    };
+    for (const Case& c : cases) {
+        OlderBuildScope build(c.older);
+        Recorder::use(641, 481);
+        vekaxis(kTicks * 10000 + kLabels * 100 + kTitle, 0, c.hi, c.title, nullptr,
+                vekaxisticksleft | vekaxislabelsleft | vekaxistitleleft, 0.3f, 0.1f, 0.3f, 0.9f, c.size, 0.07f);
+        vekflush();
+        const std::string what = std::string(c.older ? "older " : "") + c.title;
+        const auto labels = labelBoxes(kLabels);
+        const auto ticks = tickRows(kTicks);
+        ASSERT_GE(labels.size(), 2u) << what;
+        for (const DeviceBox& b : labels) {
+            const double centre = (b.y0 + b.y1) / 2.0;
+            const auto nearest = std::min_element(ticks.begin(), ticks.end(), [&](int a, int t) {
+                return std::abs(a - centre) < std::abs(t - centre);
+            });
+            ASSERT_NE(nearest, ticks.end());
+            // Centred to within the glyphs' side bearings (a point's ink sits off its cell's centre).
+            EXPECT_NEAR(centre, *nearest, 2.5) << what << ": label at " << b.y0 << ".." << b.y1;
+        }
+        const auto titles = labelBoxes(kTitle);
+        ASSERT_EQ(titles.size(), 1u) << what;
+        // Centred on the axis (48 to 432) and inside it.
+        EXPECT_NEAR((titles[0].y0 + titles[0].y1) / 2.0, 240, 1.5) << what;
+        EXPECT_GE(titles[0].y0, 48) << what;
+        EXPECT_LE(titles[0].y1, 432) << what;
+        EXPECT_GT(titles[0].y1 - titles[0].y0, 60) << what;  // fitted, not shrunk to nothing
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tick-label boxes of a graph whose axes have titles: runs of polylines in the label colour;
+// a run that follows a title is that axis's multiplier and is left out.
+std::vector<DeviceBox> tickLabelBoxes(int labelColour, int titleColour) {
+    std::vector<DeviceBox> out;
+    int before = -1;  // colour of the polyline before the current run
+    bool open = false, multiplier = false;
+    for (const auto& p : rec.polylines) {
+        if (p.colour != labelColour) {
+            open = false;
+            before = p.colour;
+            continue;
+        }
+        if (!open) {
+            multiplier = before == titleColour;
+            if (!multiplier) out.emplace_back();
+        }
+        open = true;
+        if (!multiplier) out.back().add(p);
+    }
+    return out;
+}
+
+struct LabelGraph {
+    int width, height;
+    double x0, x1, y0, y1;
+    int xflags, yflags;
+};
+
+std::string describe(const LabelGraph& g) {
+    return std::to_string(g.width) + " x " + std::to_string(g.height) + ", x " + std::to_string(g.x0) + ".." +
+           std::to_string(g.x1) + " flags " + std::to_string(g.xflags) + ", y " + std::to_string(g.y0) + ".." +
+           std::to_string(g.y1) + " flags " + std::to_string(g.yflags);
+}
+
+// Draws the graph's axes and checks that no two tick labels (of one axis or of both) overlap.
+void checkLabelsApart(const LabelGraph& g) {
+    constexpr int kTitle = 20, kLabels = 21, kTicks = 22;
+    Recorder::use(g.width, g.height);
+    const double xs[] = {g.x0, g.x1}, ys[] = {g.y0, g.y1};
+    vekgraph(xs, ys, 2, g.xflags | vekgraphdouble, g.yflags | vekgraphdouble, vekgraphaxes,
+             kTitle * 1000000 + kTicks * 10000 + kLabels * 100 + 7, nullptr, "Time s", "Level V");
+    vekflush();
+    const auto boxes = tickLabelBoxes(kLabels, kTitle);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const DeviceBox &a = boxes[i], &b = boxes[j];
+            const bool apart = a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
+            EXPECT_TRUE(apart) << describe(g) << ": labels at " << a.x0 << "," << a.y0 << ".." << a.x1 << "," << a.y1
+                               << " and " << b.x0 << "," << b.y0 << ".." << b.x1 << "," << b.y1;
+        }
+}
+
+TEST(Axis, LabelsOfBothAxesNeverOverlap) {
+    // Both axes at the high edge: "-0.038" of x met "0.000025" of y at the top right corner.
+    checkLabelsApart({641, 481, -0.0464, -0.038, -6.05e-6, 2.54e-5, vekgraphhighedge, vekgraphhighedge});
+
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<double> uni(0, 1);
+    const int placements[] = {vekgraphautoaxis, vekgraphlowedge, vekgraphhighedge};
+    const int sides[] = {0, 0, vekgraphlabelsbelow, vekgraphlabelsabove};
+    auto range = [&](double& lo, double& hi) {
+        const double m = std::pow(10.0, uni(gen) * 12 - 6);
+        const double a = m * (uni(gen) * 2 - 1), b = m * (uni(gen) * 2 - 1);
+        lo = std::min(a, b);
+        hi = std::max(a, b);
+        if (hi - lo < m * 1e-3) hi = lo + m * 1e-3;
+    };
+    for (int k = 0; k < 1500; ++k) {
+        LabelGraph g{};
+        g.width = 321 + static_cast<int>(uni(gen) * 1280);
+        g.height = 241 + static_cast<int>(uni(gen) * 960);
+        range(g.x0, g.x1);
+        range(g.y0, g.y1);
+        g.xflags = placements[static_cast<int>(uni(gen) * 3)] | sides[static_cast<int>(uni(gen) * 4)];
+        g.yflags = placements[static_cast<int>(uni(gen) * 3)] | sides[static_cast<int>(uni(gen) * 4)];
+        if (uni(gen) < 0.2) g.xflags |= vekgraphunit;
+        checkLabelsApart(g);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <set>
+#include <tuple>
 
 #include "recorder.h"
 #include "vek/graph.h"
@@ -318,6 +320,256 @@ TEST(Graph, TooFewPointsDrawTheAxesOnly) {
     vekgraph(one, one, 0, kNoAxes, kNoAxes, vekgraphlines, kColours, nullptr, nullptr, nullptr);
     vekflush();
     EXPECT_TRUE(dataSegments().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Graph, DoubleRangesBeyondFloatGetTicksAndLabels) {
+    // Each labelled value, the label times its multiplier, must be a value of the range, and the
+    // axis must carry ticks and at least two labels.
+    struct Case {
+        double lo, hi;
+    } cases[] = {
+        {2e-300, 9e-300}, {-7e45, 3e45}, {1e-200, 4e-200}, {-3e100, -1e100},
+        {5e38, 9e38},     {1e-45, 8e-45}, {-2e307, 1e307}, {-0.25, 0.75},
+    };
+    constexpr int kTicks = 22, kLabels = 21;
+    for (const Case& c : cases) {
+        rec.withFonttext = true;
+        Recorder::use(641, 481);
+        rec.withFonttext = false;
+        const float xs[] = {0, 1};
+        const double ys[] = {c.lo, c.hi};
+        vekgraph(xs, ys, 2, kNoAxes, vekgraphdouble | vekgraphlowedge, vekgraphaxes, 20000000 + kTicks * 10000 + kLabels * 100 + kDataColour,
+                 nullptr, nullptr, nullptr);
+        vekflush();
+        int exponent = 0;
+        std::vector<double> labels;
+        for (const auto& t : rec.texts) {
+            const std::string s = t.s.substr(0, t.s.find('@'));
+            if (s.rfind("*10**", 0) == 0) {
+                exponent = std::stoi(s.substr(5));
+            } else if (s.rfind('*', 0) == 0) {
+                exponent = static_cast<int>(std::lround(std::log10(std::stod(s.substr(1)))));
+            } else {
+                labels.push_back(std::stod(s));
+            }
+        }
+        ASSERT_GE(labels.size(), 2u) << c.lo << ".." << c.hi;
+        const double slack = (c.hi - c.lo) * 1e-9;
+        for (double v : labels) {
+            const double value = v * std::pow(10.0, exponent);
+            EXPECT_GE(value, c.lo - slack) << c.lo << ".." << c.hi << ": " << v << " *10**" << exponent;
+            EXPECT_LE(value, c.hi + slack) << c.lo << ".." << c.hi << ": " << v << " *10**" << exponent;
+        }
+        int ticks = 0;
+        for (const auto& p : rec.polylines)
+            for (std::size_t i = 0; p.colour == kTicks && i + 3 < p.xy.size(); i += 2)
+                ticks += p.xy[i + 1] == p.xy[i + 3] && std::abs(p.xy[i] - p.xy[i + 2]) < 20 ? 1 : 0;
+        EXPECT_GE(ticks, static_cast<int>(labels.size())) << c.lo << ".." << c.hi;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit steps covered by axis-aligned segments: ('h', x, y) for x..x+1 at y, ('v', x, y) for
+// y..y+1 at x. Equal covers draw the same picture however the segments are split or merged.
+std::set<std::tuple<char, int, int>> cover(const std::multiset<Seg>& segments) {
+    std::set<std::tuple<char, int, int>> out;
+    for (const Seg& s : segments) {
+        if (s[1] == s[3]) {
+            for (int x = std::min(s[0], s[2]); x < std::max(s[0], s[2]); ++x) out.insert({'h', x, s[1]});
+        } else if (s[0] == s[2]) {
+            for (int y = std::min(s[1], s[3]); y < std::max(s[1], s[3]); ++y) out.insert({'v', s[0], y});
+        } else {
+            out.insert({'d', s[0], s[1]});  // binned styles draw no slanted lines
+        }
+    }
+    return out;
+}
+
+// Steps (3), steps to zero (4) and bars (5) as the rules describe them, from the device edges X,
+// the device values Y (0 for a bin that cannot be plotted, as `plotted` says) and the zero line:
+// every plotted bin has its top; neighbouring plotted bins are joined at their common edge
+// (bars from the lowest to the highest of both values and zero); steps to zero and bars go down
+// to zero at the outer edge of each run of plotted bins.
+std::multiset<Seg> binnedReference(int style, const std::vector<int>& X, const std::vector<int>& Y,
+                                   const std::vector<bool>& plotted, int zero) {
+    std::multiset<Seg> out;
+    const int bins = static_cast<int>(Y.size());
+    for (int j = 0; j < bins; ++j) {
+        if (!plotted[j]) continue;
+        out.insert({X[j], Y[j], X[j + 1], Y[j]});
+        const bool before = j > 0 && plotted[j - 1], after = j + 1 < bins && plotted[j + 1];
+        if (style != vekgraphsteps && !before) out.insert({X[j], zero, X[j], Y[j]});
+        if (after) {
+            if (style == vekgraphbars) {
+                out.insert({X[j + 1], std::min({Y[j], Y[j + 1], zero}), X[j + 1], std::max({Y[j], Y[j + 1], zero})});
+            } else {
+                out.insert({X[j + 1], Y[j], X[j + 1], Y[j + 1]});
+            }
+        } else if (style != vekgraphsteps) {
+            out.insert({X[j + 1], Y[j], X[j + 1], zero});
+        }
+    }
+    return out;
+}
+
+struct BinCase {
+    std::vector<float> edges;
+    std::vector<double> values;
+    bool log;
+};
+
+void checkBins(const BinCase& c, int style, const std::string& what) {
+    Recorder::use(641, 481);
+    const int n = static_cast<int>(c.edges.size());
+    const int yflags = kNoAxes | vekgraphdouble | vekgraphzero | (c.log ? vekgraphlog : 0);
+    vekgraph(c.edges.data(), c.values.data(), n, kNoAxes, yflags, style, kColours, nullptr, nullptr, nullptr);
+    vekflush();
+    std::vector<int> X, Y;
+    std::vector<bool> plotted;
+    for (float e : c.edges) X.push_back(DX(e));
+    for (double v : c.values) {
+        const double p = c.log ? std::log(v) : v;
+        plotted.push_back(std::isfinite(p));
+        Y.push_back(std::isfinite(p) ? DY(p) : 0);
+    }
+    const auto got = cover(dataSegments()), want = cover(binnedReference(style, X, Y, plotted, DY(0)));
+    EXPECT_EQ(got, want) << what << " style " << style;
+}
+
+TEST(Graph, BinThatCannotBePlottedLeavesOutItselfOnly) {
+    const double nan = NAN;
+    const BinCase example{{10, 20, 30, 40, 50, 60}, {2.5, -1.5, nan, 0.75, 3.25}, false};
+    for (int style : {vekgraphsteps, vekgraphstepszero, vekgraphbars}) {
+        checkBins(example, style, "example");
+        // The top over 20..30 at -1.5 is drawn.
+        EXPECT_EQ(dataSegments().count(Seg{DX(20), DY(-1.5), DX(30), DY(-1.5)}), 1u) << style;
+    }
+    const BinCase emptyLogBins{{1, 2, 3, 4, 5}, {10, 0, 100, 0.5}, true};  // an empty bin of a log-count histogram
+    for (int style : {vekgraphsteps, vekgraphstepszero, vekgraphbars}) checkBins(emptyLogBins, style, "log");
+}
+
+TEST(Graph, BinsWithGapsAcrossRandomHistograms) {
+    std::mt19937 gen(21);
+    std::uniform_real_distribution<double> uni(0, 1);
+    for (int k = 0; k < 300; ++k) {
+        BinCase c;
+        c.log = k % 2 == 1;
+        const int bins = 2 + static_cast<int>(uni(gen) * 12);
+        float edge = static_cast<float>(uni(gen) * 100 - 50);
+        c.edges.push_back(edge);
+        for (int j = 0; j < bins; ++j) {
+            edge += static_cast<float>(0.5 + uni(gen) * 10);
+            c.edges.push_back(edge);
+            const double r = uni(gen);
+            // A quarter of the bins cannot be plotted: not a number, or not positive on a log axis.
+            if (r < 0.25) c.values.push_back(c.log ? (r < 0.12 ? 0.0 : -uni(gen)) : NAN);
+            else c.values.push_back(c.log ? std::exp(uni(gen) * 8 - 2) : uni(gen) * 10 - 4);
+        }
+        checkBins(c, vekgraphsteps + k % 3, "case " + std::to_string(k));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct EqualCase {
+    int width, height;
+    double x0, x1, y0, y1;
+    int xflags, yflags;
+};
+
+// The longest horizontal (or vertical) segment of a colour: its row (column) and length.
+std::pair<int, int> longest(int colour, bool horizontal) {
+    std::pair<int, int> best{0, -1};
+    for (const auto& p : rec.polylines)
+        for (std::size_t i = 0; p.colour == colour && i + 3 < p.xy.size(); i += 2) {
+            const int a = horizontal ? p.xy[i + 1] : p.xy[i], b = horizontal ? p.xy[i + 3] : p.xy[i + 2];
+            const int length = std::abs(horizontal ? p.xy[i + 2] - p.xy[i] : p.xy[i + 3] - p.xy[i + 1]);
+            if (a == b && length > best.second) best = {a, length};
+        }
+    return best;
+}
+
+// Draws the equal-units graph, then over it (same ranges, no axes) a line along the whole x
+// range at data y 0 and one along the whole y range at data x 0, and measures them.
+void checkEqualUnits(const EqualCase& c, const std::string& what) {
+    constexpr int kAxis = 22;
+    Recorder::use(c.width, c.height);
+    const double xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
+    const int colours = 20000000 + kAxis * 10000 + 2100 + kDataColour;
+    vekgraph(xs, ys, 2, c.xflags | vekgraphdouble, c.yflags | vekgraphdouble, vekgraphaxes | vekgraphequal, colours,
+             nullptr, nullptr, nullptr);
+    vekflush();
+    const auto xAxis = longest(kAxis, true), yAxis = longest(kAxis, false);
+    const double xmin = vekgraphrec.xmin, xmax = vekgraphrec.xmax, ymin = vekgraphrec.ymin, ymax = vekgraphrec.ymax;
+    ASSERT_TRUE(xmin <= c.x0 && c.x1 <= xmax && ymin <= c.y0 && c.y1 <= ymax) << what;  // the data stay inside
+    // One range is kept, the other widened about the data's centre.
+    const bool xKept = xmin == c.x0 && xmax == c.x1, yKept = ymin == c.y0 && ymax == c.y1;
+    EXPECT_TRUE(xKept || yKept) << what;
+    const double xMid = xKept ? 0 : (xmin + xmax) / 2 - (c.x0 + c.x1) / 2;
+    const double yMid = yKept ? 0 : (ymin + ymax) / 2 - (c.y0 + c.y1) / 2;
+    EXPECT_NEAR(xMid, 0, (xmax - xmin) * 1e-9) << what;
+    EXPECT_NEAR(yMid, 0, (ymax - ymin) * 1e-9) << what;
+    rec.clear();
+    const int over = vekgraphkeephidden | vekgraphdouble;
+    const double alongX[] = {xmin, xmax}, zeros[] = {0, 0}, alongY[] = {ymin, ymax};
+    vekgraph(alongX, zeros, 2, over, over, vekgraphlines, colours, nullptr, nullptr, nullptr);
+    vekgraph(zeros, alongY, 2, over, over, vekgraphlines, colours, nullptr, nullptr, nullptr);
+    vekflush();
+    const auto zeroRow = longest(kDataColour, true), zeroColumn = longest(kDataColour, false);
+    ASSERT_GT(zeroRow.second, 300) << what;
+    ASSERT_GT(zeroColumn.second, 300) << what;
+    const double perX = zeroRow.second / (xmax - xmin), perY = zeroColumn.second / (ymax - ymin);
+    EXPECT_NEAR(perX / perY, 1, 0.005) << what;
+    if (c.xflags == vekgraphautoaxis) {
+        EXPECT_NEAR(xAxis.first, zeroRow.first, 1) << what;
+    }
+    if (c.yflags == vekgraphautoaxis) {
+        EXPECT_NEAR(yAxis.first, zeroColumn.first, 1) << what;
+    }
+}
+
+TEST(Graph, EqualUnitsStayEqualWithAxesThroughDataZero) {
+    const EqualCase rows[] = {
+        {1201, 801, -23.29, 500.6, -0.0277, 191.2, 0, 0},
+        {801, 1201, -0.0105, 66.35, -0.0974, 182.4, 0, 0},
+        {641, 481, -2, 8, -1, 3, 0, 0},
+        {641, 481, -5, 5, -0.5, 0.5, 0, 0},
+    };
+    for (const EqualCase& c : rows) checkEqualUnits(c, std::to_string(c.x0) + " " + std::to_string(c.y0));
+
+    // Wide, tall, narrow and short devices; mixed-sign ranges of any size and balance.
+    std::mt19937 gen(1);
+    std::uniform_real_distribution<double> uni(0, 1);
+    auto between = [&](int a, int b) { return a + static_cast<int>(uni(gen) * (b - a)); };
+    const int placements[] = {vekgraphautoaxis, vekgraphautoaxis, vekgraphautoaxis, vekgraphlowedge, vekgraphhighedge};
+    for (int k = 0; k < 300; ++k) {
+        EqualCase c{};
+        switch (k % 4) {
+        case 0: c.width = between(801, 1601); c.height = between(401, 801); break;
+        case 1: c.width = between(401, 801); c.height = between(801, 1601); break;
+        case 2: c.width = between(401, 481); c.height = between(1201, 1601); break;
+        default: c.width = between(1201, 1601); c.height = between(401, 481); break;
+        }
+        const double mx = std::pow(10.0, uni(gen) * 8 - 4), my = std::pow(10.0, uni(gen) * 8 - 4);
+        c.x0 = -mx * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.x1 = mx * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.y0 = -my * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.y1 = my * std::pow(10.0, uni(gen) * 3.5 - 3);
+        c.xflags = placements[between(0, 5)];
+        c.yflags = placements[between(0, 5)];
+        checkEqualUnits(c, "case " + std::to_string(k) + ": " + std::to_string(c.width) + " x " +
+                               std::to_string(c.height) + ", x " + std::to_string(c.x0) + ".." +
+                               std::to_string(c.x1) + ", y " + std::to_string(c.y0) + ".." + std::to_string(c.y1));
+    }
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ TEST(Lines, PointsFarOutsideClipWithoutOverflow) {
     EXPECT_EQ(segs[1], (Seg{0, 240, 640, 240}));
 }
 
+TEST(Lines, LineWithAnEndThatIsNotANumberDrawsNothing) {
+    const float nan = NAN;
+    const float ends[][4] = {
+        {nan, 0.5f, 0.7f, 0.5f}, {0.5f, nan, 0.7f, 0.5f}, {0.5f, 0.5f, nan, 0.5f}, {0.5f, 0.5f, 0.7f, nan},
+        {0.5f, 0.5f, 0.5f, nan}, {nan, nan, nan, nan},
+    };
+    for (const auto& e : ends) {
+        Recorder::use();
+        vekline(9, e[0], e[1], e[2], e[3]);
+        vekline(9, 0.1f, 0.1f, 0.1f, 0.2f);  // a sound line after it is still drawn, alone
+        vekflush();
+        EXPECT_EQ(rec.segments(), (std::vector<Seg>{{64, 48, 64, 96}})) << e[0] << " " << e[1] << " " << e[2] << " " << e[3];
+    }
+}
+
 TEST(Lines, ConnectedTraceFillsPolylinesOf49Segments) {
     Recorder::use();
     for (int i = 0; i < 98; ++i) vekdevline(5, i, i % 2, i + 1, (i + 1) % 2);

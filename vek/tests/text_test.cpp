@@ -107,20 +107,26 @@ TEST(VectorText, FitShrinksInStepsAndCentres) {
 TEST(VectorText, TurnedFitIsCentredAndStaysWithinItsLength) {
     // "HIH" has its ink 4 font units inside both ends of its advance, so the ink is centred on
     // the point exactly when the advance is.
+    // The older build shrinks once, to exactly the length; the current one in steps of 0.95.
     struct Case {
         float worldx, worldy;  // the window: unequal device units per world unit
         float angle;
         int lengthDev;         // room along the text in device units
+        bool older;
     } cases[] = {
-        {2, 1, 90, 24}, {2, 1, 90, 240}, {2, 1, 270, 24}, {1, 2, 90, 24}, {1, 2, 90, 240}, {1, 2, 270, 24},
+        {2, 1, 90, 24, false}, {2, 1, 90, 240, false}, {2, 1, 270, 24, false}, {1, 2, 90, 24, false},
+        {1, 2, 90, 240, false}, {1, 2, 270, 24, false}, {2, 1, 90, 24, true},    {2, 1, 90, 240, true},
+        {2, 1, 270, 24, true},  {1, 2, 90, 24, true},   {1, 2, 90, 240, true},   {1, 2, 270, 24, true},
     };
     for (const Case& c : cases) {
         Recorder::use(641, 481);
+        vekusebuild(c.older ? vekbuild::older : vekbuild::current);
         vekwindow(c.worldx, c.worldy, 0);
         ASSERT_NE(vekstate.xscale, vekstate.yscale);
         const float size = 16 / vekstate.xscale;  // 16 device units across the turned text
         const float length = c.lengthDev / vekstate.yscale;
         vekfontfit(5, 320 / vekstate.xscale, 240 / vekstate.yscale, length, size, c.angle, "HIH", 1);
+        vekusebuild(vekbuild::current);
         const Box b = boxOf(rec.polylines);
         ASSERT_FALSE(rec.polylines.empty());
         const int ink = b.y1 - b.y0;
@@ -130,6 +136,9 @@ TEST(VectorText, TurnedFitIsCentredAndStaysWithinItsLength) {
         const double unshrunkInk = 39.6 * 44 / 52;
         EXPECT_GE(ink, std::min(unshrunkInk, 0.95 * c.lengthDev * 44 / 52) - 2)
             << c.worldx << " " << c.angle << " " << c.lengthDev;
+        if (c.older) {
+            EXPECT_NEAR(ink, std::min(unshrunkInk, c.lengthDev * 44.0 / 52), 2) << c.worldx << " " << c.angle;
+        }
     }
 }
 

@@ -15,10 +15,13 @@ int vekfonttoken(std::FILE* f, int* a, int* b);
 
 void vekfonttext(int colour, float x, float y, const char* s, float size, float angle, int proportional);
 float vekfontwidth(const char* s, float size, float angle, int proportional);
+// The advance of s along its own direction in world units, in either build (vekfontwidth of the
+// older build projects it on the x axis).
+float vekfontlength(const char* s, float size, float angle, int proportional);
 void vekfontfit(int colour, float x, float y, float length, float size, float angle, const char* s,
                 int proportional);
 // The stretch that vekfontfit's pen covers along the angle, as distances from its point (world
-// units as vekfontwidth measures them); 0 when it would draw nothing.
+// units along the text); 0 when it would draw nothing.
 int vekfontfitspan(float length, float size, float angle, const char* s, int proportional, double* start,
                    double* end);
 
