@@ -41,6 +41,9 @@ bool readable(int fd)
 
 ReplayHostStandIn::ReplayHostStandIn(Mode mode) : mode_(mode)
 {
+    if (pipe(release_) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
     listener_ = boundLoopbackSocket(port_);
     listen(listener_, 1);
     thread_ = std::thread([this] { serve(); });
@@ -52,6 +55,15 @@ ReplayHostStandIn::~ReplayHostStandIn()
         thread_.join();
     }
     close(listener_);
+    close(release_[0]);
+    close(release_[1]);
+}
+
+void ReplayHostStandIn::release()
+{
+    if (write(release_[1], "r", 1) != 1) {
+        throw std::runtime_error("cannot release the host");
+    }
 }
 
 std::string ReplayHostStandIn::received()
@@ -88,6 +100,9 @@ void ReplayHostStandIn::serve()
             setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
             break;
         }
+    }
+    if (mode_ == Mode::HoldOpen) {
+        heldUntilReleased_ = readable(release_[0]);
     }
     close(connection);
 }

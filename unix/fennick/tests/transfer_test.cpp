@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -62,7 +63,8 @@ std::string expectedBlocks(const std::string& data, uint32_t srate, uint32_t nch
     return all;
 }
 
-int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr)
+int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr,
+        std::chrono::milliseconds closeWait = fennick::kCloseWait)
 {
     args.insert(args.begin(), "fennick");
     std::vector<char*> argv;
@@ -70,7 +72,7 @@ int run(std::vector<std::string> args, int port, std::FILE* standardInput = null
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    return fennick::runfennick(static_cast<int>(args.size()), argv.data(), standardInput, port);
+    return fennick::runfennick(static_cast<int>(args.size()), argv.data(), standardInput, port, closeWait);
 }
 
 struct BlockCase {
@@ -218,6 +220,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, FennickEarlyClose,
                                          EarlyCloseCase{"ReadsOneBlockThenResets",
                                                         ReplayHostStandIn::Mode::ResetAfterFirstBytes}),
                          [](const testing::TestParamInfo<EarlyCloseCase>& info) { return std::string(info.param.name); });
+
+// A host that takes every byte and then keeps the connection open does not keep fennick waiting:
+// once the wait for its close has passed (here none at all, or a millisecond) and every byte is
+// acknowledged, the transfer is complete and fennick closes. The host holds on until the test
+// lets it go, so fennick must have ended while it was still holding.
+TEST(FennickHostHoldsOpen, TheTransferEndsAfterTheCloseWait)
+{
+    for (const auto& [bytes, wait] : std::vector<std::pair<std::size_t, int>>{
+             {9000, 0}, {9000, 1}, {0, 0}, {3u << 20, 0}}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes, wait " + std::to_string(wait) + " ms");
+        unixtest::ScratchDir dir;
+        const std::string data = samples(bytes);
+        const std::string raw = dir.write("in.raw", data);
+        ReplayHostStandIn host(ReplayHostStandIn::Mode::HoldOpen);
+        testing::internal::CaptureStderr();
+        const int result = run({"-h", "127.0.0.1", raw}, host.port(), nullptr, std::chrono::milliseconds(wait));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        host.release();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(host.received() == expectedBlocks(data, 20000, 1, true));
+        EXPECT_TRUE(host.heldUntilReleased());
+    }
+}
 
 TEST(FennickNetworkFailure, UnreadableInputIsAFailedTransfer)
 {
