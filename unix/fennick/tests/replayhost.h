@@ -16,7 +16,8 @@ public:
     // Record: reads until the client closes, then closes. ResetAfterFirstBytes: reads once, then
     // closes with a reset. CloseAtOnce: accepts and closes without reading. HoldOpen: reads until
     // the client has ended its stream, then keeps the connection open until release().
-    enum class Mode { Record, ResetAfterFirstBytes, CloseAtOnce, HoldOpen };
+    // HoldOpenTalking: the same, sending bytes to the client all the while.
+    enum class Mode { Record, ResetAfterFirstBytes, CloseAtOnce, HoldOpen, HoldOpenTalking };
 
     explicit ReplayHostStandIn(Mode mode = Mode::Record);
     ~ReplayHostStandIn();
@@ -32,6 +33,7 @@ public:
 
 private:
     void serve();
+    bool holdOpen(int connection);
 
     Mode mode_;
     int listener_ = -1;

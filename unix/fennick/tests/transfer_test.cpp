@@ -63,8 +63,10 @@ std::string expectedBlocks(const std::string& data, uint32_t srate, uint32_t nch
     return all;
 }
 
+// The wait for the host's close is an hour unless a test says otherwise: a host that closes ends
+// it at once, so a test that hung here would show that a close went unnoticed.
 int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr,
-        std::chrono::milliseconds closeWait = fennick::kCloseWait)
+        std::chrono::milliseconds closeWait = std::chrono::hours(1))
 {
     args.insert(args.begin(), "fennick");
     std::vector<char*> argv;
@@ -221,21 +223,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, FennickEarlyClose,
                                                         ReplayHostStandIn::Mode::ResetAfterFirstBytes}),
                          [](const testing::TestParamInfo<EarlyCloseCase>& info) { return std::string(info.param.name); });
 
-// A host that takes every byte and then keeps the connection open does not keep fennick waiting:
-// once the wait for its close has passed (here none at all, or a millisecond) and every byte is
-// acknowledged, the transfer is complete and fennick closes. The host holds on until the test
-// lets it go, so fennick must have ended while it was still holding.
+// A host that takes every byte and then keeps the connection open (silent, or sending all the
+// while) does not keep fennick waiting: once the wait for its close has passed (here none at all,
+// or a millisecond) and every byte is acknowledged, the transfer is complete and fennick closes.
+// The host holds on until the test lets it go, so fennick must have ended while it was holding.
 TEST(FennickHostHoldsOpen, TheTransferEndsAfterTheCloseWait)
 {
-    for (const auto& [bytes, wait] : std::vector<std::pair<std::size_t, int>>{
-             {9000, 0}, {9000, 1}, {0, 0}, {3u << 20, 0}}) {
-        SCOPED_TRACE(std::to_string(bytes) + " bytes, wait " + std::to_string(wait) + " ms");
+    const struct {
+        std::size_t bytes;
+        int waitMs;
+        ReplayHostStandIn::Mode mode;
+    } cases[] = {
+        {9000, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {9000, 1, ReplayHostStandIn::Mode::HoldOpen},
+        {0, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {3u << 20, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {9000, 0, ReplayHostStandIn::Mode::HoldOpenTalking},
+        {3u << 20, 1, ReplayHostStandIn::Mode::HoldOpenTalking},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, wait " + std::to_string(c.waitMs) + " ms" +
+                     (c.mode == ReplayHostStandIn::Mode::HoldOpenTalking ? ", talking" : ""));
         unixtest::ScratchDir dir;
-        const std::string data = samples(bytes);
+        const std::string data = samples(c.bytes);
         const std::string raw = dir.write("in.raw", data);
-        ReplayHostStandIn host(ReplayHostStandIn::Mode::HoldOpen);
+        ReplayHostStandIn host(c.mode);
         testing::internal::CaptureStderr();
-        const int result = run({"-h", "127.0.0.1", raw}, host.port(), nullptr, std::chrono::milliseconds(wait));
+        const int result = run({"-h", "127.0.0.1", raw}, host.port(), nullptr, std::chrono::milliseconds(c.waitMs));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         host.release();
         EXPECT_EQ(result, 0);
