@@ -4,10 +4,35 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # Where the suite's data (fonts, device map, demo sound) is staged in the build tree
-# and installed. The ORV base-directory lookup falls back to the installed one.
+# and installed. The ORV base-directory lookup falls back to the installed one, whose path is
+# compiled into the programs: the install prefix is chosen when configuring.
 set(SUITE_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/orvbase)
 set(SUITE_INSTALL_DATA_DIR ${CMAKE_INSTALL_PREFIX}/share/orvane)
 file(MAKE_DIRECTORY ${SUITE_BUILD_DATA_DIR}/data)
+
+# Installed programs look for their data under the prefix they were configured with, so an install
+# elsewhere (cmake --install --prefix) would leave them without it; staging under DESTDIR is fine.
+install(CODE "
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+    message(FATAL_ERROR \"This build was configured for the prefix ${CMAKE_INSTALL_PREFIX}, where its programs \"
+      \"look for their data; configure again with -DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX} to install there.\")
+  endif()")
+
+# suite_install_program(name [DESKTOP_ENTRY template]): installs the executable `name` into bin/,
+# lists it in <build>/programs (the programs `./suite run` builds and starts) and, for a desktop
+# program, installs its desktop entry (the template with @SUITE_INSTALL_BIN_DIR@ replaced) into
+# share/applications/.
+set(SUITE_INSTALL_BIN_DIR ${CMAKE_INSTALL_PREFIX}/bin)
+function(suite_install_program name)
+  cmake_parse_arguments(I "" "DESKTOP_ENTRY" "" ${ARGN})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  set_property(GLOBAL APPEND PROPERTY SUITE_PROGRAMS ${name})
+  if(I_DESKTOP_ENTRY)
+    set(entry ${CMAKE_BINARY_DIR}/applications/${name}.desktop)
+    configure_file(${I_DESKTOP_ENTRY} ${entry} @ONLY)
+    install(FILES ${entry} DESTINATION share/applications)
+  endif()
+endfunction()
 
 # Compile options for all of the suite's own targets.
 add_library(suite_options INTERFACE)
@@ -118,8 +143,8 @@ endfunction()
 #   core/  the windowless core: maths, rules and files, no Qt (target <name>_core, tests
 #          <name>_core_tests, also built and run under the sanitizers and instrumented for the fuzzers)
 #   gui/   the window classes: document, views, dialogs, frame, application (target <name>_lib) and
-#          gui/main.cpp (the executable bin/<name>); every program has gui/mainframe.cpp and
-#          gui/app.cpp, which are added here
+#          gui/main.cpp (the executable bin/<name>, installed with its desktop entry <name>.desktop.in);
+#          every program has gui/mainframe.cpp and gui/app.cpp, which are added here
 #   tests/ both test programs; the window tests (<name>_gui_tests, label "gui") are told where the
 #          executable is as the definition <NAME>_EXE and are built after it; every program has
 #          tests/guimain.cpp (the test main) and tests/exit_test.cpp (what it keeps at exit), added here.
@@ -152,6 +177,7 @@ function(suite_add_program)
   target_link_libraries(${P_NAME}_lib PUBLIC ${P_NAME}_core ${P_GUI_LIBS} Qt6::Widgets PRIVATE suite_options)
   add_executable(${P_NAME} ${dir}/gui/main.cpp)
   target_link_libraries(${P_NAME} PRIVATE ${P_NAME}_lib suite_options)
+  suite_install_program(${P_NAME} DESKTOP_ENTRY ${dir}/${P_NAME}.desktop.in)
 
   if(P_GUI_TESTS)
     suite_add_test(NAME ${P_NAME}_gui_tests SOURCES ${dir}/tests/guimain.cpp ${dir}/tests/exit_test.cpp ${P_GUI_TESTS}

@@ -64,8 +64,10 @@ std::string EnvOr(const char* first, const char* second) {
 }
 
 void OnInterrupt(int) {
-    // With no device open there is no drawing to finish: the program ends at once.
-    if (!deviceOpen) std::exit(1);
+    // With no device open there is no drawing to finish: the program ends at once, without the
+    // at-exit work, which may not run inside a signal handler (the interrupted code may be in the
+    // middle of an allocation or of changing the data that work frees).
+    if (!deviceOpen) _exit(1);
     if (interruptPending) _exit(1);  // a second interrupt before the first was handled
     interruptPending = 1;
 }

@@ -2,14 +2,17 @@
 // SUITE_SOUND_CLOCK=manual): a helper thread moves the clock while the blocking call runs.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -260,31 +263,57 @@ TEST_F(Audio, BridgeReplaysAndRecordsSignals) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "In ORVRecord\n");
 }
 
+// Why no pseudo-terminal can be opened here (a container without /dev/pts), or empty.
+std::string NoPseudoTerminal() {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return std::strerror(errno);
+    close(master);
+    close(slave);
+    return {};
+}
+
+// In a child process: standard input becomes a new terminal where `typed` (one byte, or nothing)
+// has been typed; exits with the key that winkeyhit() sees (mod 250), or 102 when the terminal is
+// not left in line mode as it was found.
+[[noreturn]] void LookAtTypedKey(const char* typed) {
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(100);
+    dup2(slave, STDIN_FILENO);
+    if (*typed) {
+        // The byte is typed and waited for until the terminal holds it; then the terminal is
+        // back in line mode for the look.
+        termios line{};
+        tcgetattr(STDIN_FILENO, &line);
+        termios raw = line;
+        raw.c_lflag &= static_cast<tcflag_t>(~ICANON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        pollfd held{STDIN_FILENO, POLLIN, 0};
+        if (write(master, typed, 1) != 1 || poll(&held, 1, 60000) != 1) std::_Exit(101);
+        tcsetattr(STDIN_FILENO, TCSANOW, &line);
+    }
+    const int key = winkeyhit();
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    std::_Exit((after.c_lflag & ICANON) ? key % 250 : 102);
+}
+
 // The keys seen on a terminal on standard input, one child process per case.
 TEST(KeyHit, EscapeOnTheTerminalIsCodeOne) {
+    if (const std::string why = NoPseudoTerminal(); !why.empty())
+        GTEST_SKIP() << "no pseudo-terminal can be opened: " << why;
     const struct {
         const char* typed;
         int code;
     } cases[] = {{"\x1b", 1}, {"a", 256 + 'a'}, {"", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EXIT(
-            {
-                int master = -1;
-                int slave = -1;
-                if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) std::_Exit(100);
-                dup2(slave, STDIN_FILENO);
-                if (*c.typed && write(master, c.typed, 1) != 1) std::_Exit(101);
-                usleep(20000);
-                const int key = winkeyhit();
-                termios after{};
-                tcgetattr(STDIN_FILENO, &after);
-                // The terminal is left in line mode as it was found.
-                std::_Exit((after.c_lflag & ICANON) ? key % 250 : 102);
-            },
-            testing::ExitedWithCode(c.code % 250), "");
+        EXPECT_EXIT(LookAtTypedKey(c.typed), testing::ExitedWithCode(c.code % 250), "");
     }
-    // Standard input that is not a terminal has no keys.
+}
+
+TEST(KeyHit, StandardInputThatIsNotATerminalHasNoKeys) {
     EXPECT_EXIT(
         {
             int fds[2];

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -7,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
 #include <string>
 
 #include "plotrecorder.h"
@@ -182,6 +186,81 @@ TEST_F(DeviceSelection, ClosingAMetafileGraphNeitherRingsNorWaits) {
     const std::string deviceBytes{std::istreambuf_iterator<char>(device), {}};
     EXPECT_FALSE(graphBytes.empty());
     EXPECT_EQ(graphBytes, deviceBytes);
+}
+
+// A program's own blocks, which its at-exit work (a container's destructor) frees.
+void* programBlocks[97];
+
+void FreeAtExit() {
+    for (void*& block : programBlocks) {
+        std::free(block);
+        block = nullptr;
+    }
+    for (int i = 1; i < 64; ++i) std::free(std::malloc(static_cast<std::size_t>(i) * 24));
+}
+
+// In a child process: with the interrupt caught and no device open, replaces its blocks by blocks
+// of other sizes for ever, after saying that it is ready (one byte on `ready`).
+[[noreturn]] void AllocateUntilInterrupted(int ready) {
+    std::signal(SIGINT, SIG_DFL);
+    vekdevice('T', nullptr, 1);
+    vekclose(0);
+    std::atexit(FreeAtExit);
+    std::minstd_rand random(static_cast<unsigned>(getpid()));
+    if (::write(ready, "r", 1) != 1) _exit(5);
+    for (;;) {
+        void*& block = programBlocks[random() % 97];
+        std::free(block);
+        block = std::malloc(16 + random() % 70000);
+    }
+}
+
+// The status of child `pid`, or -1 when it has not ended within a minute (then it is killed).
+int StatusOrHang(pid_t pid) {
+    int status = 0;
+    for (int waited = 0; waited < 6000; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        ::poll(nullptr, 0, 10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+std::string Describe(int status) {
+    if (status == -1) return "hung";
+    if (WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+    return "signal " + std::to_string(WTERMSIG(status));
+}
+
+// Ctrl-C with no device open ends the program with status 1 wherever it comes, also while it
+// allocates, where the program's at-exit work would meet a heap or a block list caught half-way.
+TEST_F(DeviceSelection, InterruptDuringAllocationEndsWithStatusOne) {
+    Map("T 0 x\n");
+    std::fflush(nullptr);
+    std::minstd_rand random(20261217);
+    std::map<std::string, int> outcomes;
+    for (int run = 0; run < 300; ++run) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            AllocateUntilInterrupted(ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        for (unsigned spin = random() % 20000; spin > 0; --spin) asm volatile("");  // a varying moment
+        ::kill(child, SIGINT);
+        const int status = StatusOrHang(child);
+        ++outcomes[started ? Describe(status) : "did not start"];
+    }
+    std::string seen;
+    for (const auto& [outcome, count] : outcomes) seen += outcome + ": " + std::to_string(count) + " runs\n";
+    EXPECT_EQ(outcomes, (std::map<std::string, int>{{"status 1", 300}})) << seen;
 }
 
 TEST_F(DeviceSelection, InterruptClosesTheDeviceAndEnds) {

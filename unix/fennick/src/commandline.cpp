@@ -50,7 +50,7 @@ std::string displayhost()
 
 }  // namespace
 
-int runfennick(int argc, char** argv, std::FILE* standardInput, int port)
+int runfennick(int argc, char** argv, std::FILE* standardInput, int port, std::chrono::milliseconds closeWait)
 {
     unixcommon::toolstartup();
     std::string host = displayhost();
@@ -94,7 +94,7 @@ int runfennick(int argc, char** argv, std::FILE* standardInput, int port)
             error("could not open '%s'", rawfile);
         }
     }
-    const int result = process(host, input, format, port);
+    const int result = process(host, input, format, port, closeWait);
     if (rawfile != nullptr) {
         std::fclose(input);
     }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -66,21 +67,40 @@ bool streamacknowledged(int socket)
 
 }  // namespace
 
-bool finishstream(int socket)
+bool finishstream(int socket, std::chrono::milliseconds closeWait)
 {
     if (shutdown(socket, SHUT_WR) != 0) {
         return false;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + closeWait;
     char discard[512];
     for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+        pollfd wait{socket, POLLIN, 0};
+        const int ready = poll(&wait, 1, timeout);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            return false;
+        }
+        if (ready == 0) {
+            break;  // the host holds the connection open
+        }
         const ssize_t n = recv(socket, discard, sizeof discard, 0);
         if (n == 0) {
-            return streamacknowledged(socket);
+            break;  // the host closed
         }
         if (n < 0 && errno != EINTR) {
             return false;
         }
+        if (left <= 0) {
+            break;  // a host that keeps sending is holding the connection open too
+        }
     }
+    return streamacknowledged(socket);
 }
 
 int replayport()
@@ -105,7 +125,8 @@ long sendblock(int socket, const unsigned char* bytes, std::size_t length)
     return static_cast<long>(sent);
 }
 
-int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port)
+int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port,
+            std::chrono::milliseconds closeWait)
 {
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -153,7 +174,7 @@ int process(const std::string& host, std::FILE* input, const StreamFormat& forma
     }
     // Blocks that fit the socket buffers are "sent" even when the host has gone: only the host's
     // orderly close after the end of the stream shows that it took everything.
-    if (!finishstream(sock)) {
+    if (!finishstream(sock, closeWait)) {
         std::fprintf(stderr, "socket close error %d\n", WSAGetLastError());
         close(sock);
         return 1;

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 namespace fennicktest {
@@ -41,6 +43,9 @@ bool readable(int fd)
 
 ReplayHostStandIn::ReplayHostStandIn(Mode mode) : mode_(mode)
 {
+    if (pipe(release_) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
     listener_ = boundLoopbackSocket(port_);
     listen(listener_, 1);
     thread_ = std::thread([this] { serve(); });
@@ -52,6 +57,15 @@ ReplayHostStandIn::~ReplayHostStandIn()
         thread_.join();
     }
     close(listener_);
+    close(release_[0]);
+    close(release_[1]);
+}
+
+void ReplayHostStandIn::release()
+{
+    if (write(release_[1], "r", 1) != 1) {
+        throw std::runtime_error("cannot release the host");
+    }
 }
 
 std::string ReplayHostStandIn::received()
@@ -89,7 +103,31 @@ void ReplayHostStandIn::serve()
             break;
         }
     }
+    if (mode_ == Mode::HoldOpen || mode_ == Mode::HoldOpenTalking) {
+        heldUntilReleased_ = holdOpen(connection);
+    }
     close(connection);
+}
+
+// Waits (a bounded time) for release(), talking meanwhile in HoldOpenTalking mode until the
+// client's end of the connection is gone; true when released in time.
+bool ReplayHostStandIn::holdOpen(int connection)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool talking = mode_ == Mode::HoldOpenTalking;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waits[2] = {{release_[0], POLLIN, 0}, {connection, POLLOUT, 0}};
+        if (left.count() <= 0 || poll(waits, talking ? 2 : 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+        if ((waits[0].revents & POLLIN) != 0) {
+            return true;
+        }
+        if (send(connection, "still here", 10, MSG_DONTWAIT | MSG_NOSIGNAL) < 0 && errno != EAGAIN) {
+            talking = false;
+        }
+    }
 }
 
 RefusingPort::RefusingPort() { socket_ = boundLoopbackSocket(port_); }

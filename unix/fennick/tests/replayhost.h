@@ -14,8 +14,10 @@ namespace fennicktest {
 class ReplayHostStandIn {
 public:
     // Record: reads until the client closes, then closes. ResetAfterFirstBytes: reads once, then
-    // closes with a reset. CloseAtOnce: accepts and closes without reading.
-    enum class Mode { Record, ResetAfterFirstBytes, CloseAtOnce };
+    // closes with a reset. CloseAtOnce: accepts and closes without reading. HoldOpen: reads until
+    // the client has ended its stream, then keeps the connection open until release().
+    // HoldOpenTalking: the same, sending bytes to the client all the while.
+    enum class Mode { Record, ResetAfterFirstBytes, CloseAtOnce, HoldOpen, HoldOpenTalking };
 
     explicit ReplayHostStandIn(Mode mode = Mode::Record);
     ~ReplayHostStandIn();
@@ -24,14 +26,21 @@ public:
     // Joins the connection thread; the bytes received and whether a connection was accepted.
     std::string received();
     bool accepted() const { return accepted_; }
+    // HoldOpen: lets the host close. heldUntilReleased(), after received(): whether it was still
+    // holding then (false when its own bounded wait ran out first).
+    void release();
+    bool heldUntilReleased() const { return heldUntilReleased_; }
 
 private:
     void serve();
+    bool holdOpen(int connection);
 
     Mode mode_;
     int listener_ = -1;
     int port_ = 0;
     bool accepted_ = false;
+    bool heldUntilReleased_ = false;
+    int release_[2] = {-1, -1};
     std::string bytes_;
     std::thread thread_;
 };

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -62,7 +63,10 @@ std::string expectedBlocks(const std::string& data, uint32_t srate, uint32_t nch
     return all;
 }
 
-int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr)
+// The wait for the host's close is an hour unless a test says otherwise: a host that closes ends
+// it at once, so a test that hung here would show that a close went unnoticed.
+int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr,
+        std::chrono::milliseconds closeWait = std::chrono::hours(1))
 {
     args.insert(args.begin(), "fennick");
     std::vector<char*> argv;
@@ -70,7 +74,7 @@ int run(std::vector<std::string> args, int port, std::FILE* standardInput = null
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    return fennick::runfennick(static_cast<int>(args.size()), argv.data(), standardInput, port);
+    return fennick::runfennick(static_cast<int>(args.size()), argv.data(), standardInput, port, closeWait);
 }
 
 struct BlockCase {
@@ -218,6 +222,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, FennickEarlyClose,
                                          EarlyCloseCase{"ReadsOneBlockThenResets",
                                                         ReplayHostStandIn::Mode::ResetAfterFirstBytes}),
                          [](const testing::TestParamInfo<EarlyCloseCase>& info) { return std::string(info.param.name); });
+
+// A host that takes every byte and then keeps the connection open (silent, or sending all the
+// while) does not keep fennick waiting: once the wait for its close has passed (here none at all,
+// or a millisecond) and every byte is acknowledged, the transfer is complete and fennick closes.
+// The host holds on until the test lets it go, so fennick must have ended while it was holding.
+TEST(FennickHostHoldsOpen, TheTransferEndsAfterTheCloseWait)
+{
+    const struct {
+        std::size_t bytes;
+        int waitMs;
+        ReplayHostStandIn::Mode mode;
+    } cases[] = {
+        {9000, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {9000, 1, ReplayHostStandIn::Mode::HoldOpen},
+        {0, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {3u << 20, 0, ReplayHostStandIn::Mode::HoldOpen},
+        {9000, 0, ReplayHostStandIn::Mode::HoldOpenTalking},
+        {3u << 20, 1, ReplayHostStandIn::Mode::HoldOpenTalking},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, wait " + std::to_string(c.waitMs) + " ms" +
+                     (c.mode == ReplayHostStandIn::Mode::HoldOpenTalking ? ", talking" : ""));
+        unixtest::ScratchDir dir;
+        const std::string data = samples(c.bytes);
+        const std::string raw = dir.write("in.raw", data);
+        ReplayHostStandIn host(c.mode);
+        testing::internal::CaptureStderr();
+        const int result = run({"-h", "127.0.0.1", raw}, host.port(), nullptr, std::chrono::milliseconds(c.waitMs));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        host.release();
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(host.received() == expectedBlocks(data, 20000, 1, true));
+        EXPECT_TRUE(host.heldUntilReleased());
+    }
+}
 
 TEST(FennickNetworkFailure, UnreadableInputIsAFailedTransfer)
 {
