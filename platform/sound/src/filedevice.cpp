@@ -137,6 +137,7 @@ private:
             const std::size_t n = std::min<std::uint64_t>(frames, kChunkFrames);
             // Only what came from the queue is written: a pause or an empty queue leaves no gap.
             const std::size_t played = source_->pull(chunk_.data(), n);
+            source_->settle();  // written is heard
             if (played > 0 && writer_.isOpen() && !writer_.append(chunk_.data(), played * align_)) {
                 std::fprintf(stderr, "sound: cannot write to %s; replay goes on without it\n", path_.c_str());
                 writer_.close();

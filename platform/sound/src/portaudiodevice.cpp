@@ -216,8 +216,8 @@ public:
     }
 
 private:
-    // What had been pulled, and when all of it will have been heard, at the start of a callback:
-    // a consistent picture while the callback pulls more.
+    // What had been pulled, and when all of it will have been heard, at the end of a callback:
+    // a consistent picture until the next callback pulls more.
     struct Snapshot {
         std::uint64_t pulled = 0;
         double heardFrom = 0.0;  // steady-clock seconds
@@ -235,7 +235,6 @@ private:
     {
         auto* self = static_cast<PortAudioReplayDevice*>(user);
         const double now = secondsNow();
-        self->takeSnapshot();
         self->process(static_cast<float*>(output), frames);
         // This callback's first frame is heard after the driver's own delay when it gives one,
         // else after the latency it reported at open.
@@ -243,6 +242,10 @@ private:
         if (time && time->outputBufferDacTime > 0.0 && time->currentTime > 0.0)
             delay = time->outputBufferDacTime - time->currentTime;
         self->heardFrom_ = now + std::clamp(delay, 0.0, 1.0) + double(frames) / double(self->deviceRate_);
+        // The picture after this period holds until the next one: the buffers heard by now
+        // (what this period made is not among them) come back.
+        self->takeSnapshot();
+        self->source_->settle();
         return paContinue;
     }
 

@@ -29,8 +29,12 @@ public:
     // Fills `count` frames of `out` in the opened format (raw bytes): queued sound first, silence
     // after it. Returns the number of frames taken from the queue.
     virtual std::size_t pull(std::uint8_t* out, std::size_t count) = 0;
+    // Called by the device after it has moved on (once per period or pull): the buffers whose
+    // every frame has now been heard (ReplayDevice::heardFrames) come back as played. A buffer
+    // whose frames have only been pulled is still on its way to the ear.
+    virtual void settle() = 0;
     virtual std::uint32_t volumeWord() const = 0;
-    // Queued frames pulled so far in this session (the replay position before latency).
+    // Queued frames pulled since the device opened (resets do not restart the count).
     virtual std::uint64_t queuedFramesPulled() const = 0;
 
 protected:
@@ -62,9 +66,10 @@ public:
     virtual ~ReplayDevice() = default;
     virtual bool open(const StreamFormat& format, ReplaySource& source, std::string& error) = 0;
     virtual void close() = 0;
-    // How many of the `pulled` queued frames have been heard: what still sits in the device's
-    // buffers or waits out its latency is not. Called from any thread while open, with the
-    // source's lock held, so it must not call back into the source.
+    // How many of the `pulled` queued frames (counted as queuedFramesPulled() counts them) have
+    // been heard: what still sits in a converter or in the device's buffers, or waits out its
+    // latency, has not. Never more than has reached the device's output. Called from any thread
+    // while open, with the source's lock held, so it must not call back into the source.
     virtual std::uint64_t heardFrames(std::uint64_t pulled) const { return pulled; }
 };
 

@@ -9,6 +9,7 @@
 #include "sounddevice.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -25,6 +26,9 @@ public:
     }
     std::uint64_t session() const { return cell_->current(); }
     SoundBackend backend() const { return backend_; }
+
+    // Tests: the devices of later opens come from `factory` rather than the chosen backend.
+    void setDeviceFactory(std::function<std::unique_ptr<Device>()> factory) { factory_ = std::move(factory); }
 
 protected:
     WaveQueue() : cell_(std::make_shared<WaveSessionCell>()) {}
@@ -48,7 +52,9 @@ protected:
         }
         backend_ = soundBackendFor(capture);
         std::unique_ptr<Device> device;
-        if constexpr (capture)
+        if (factory_)
+            device = factory_();
+        else if constexpr (capture)
             device = makeCaptureDevice(backend_);
         else
             device = makeReplayDevice(backend_);
@@ -130,6 +136,7 @@ protected:
     StreamFormat format_;
     std::deque<WaveBuffer*> queue_;
     bool open_ = false;
+    std::function<std::unique_ptr<Device>()> factory_;
 };
 
 }  // namespace platform

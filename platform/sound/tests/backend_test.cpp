@@ -3,6 +3,8 @@
 #include "platform/soundbackend.h"
 #include "platform/wavein.h"
 #include "platform/waveout.h"
+#include "jacklistener.h"
+#include "playblocking.h"
 #include "soundtestsupport.h"
 
 #include "wavgen/synth.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <jack/jack.h>
+#include <pa_jack.h>
+#include <portaudio.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace platform;
@@ -31,16 +35,6 @@ bool waitFor(F done, int limitMs = 20000)
     while (!done() && t.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
-}
-
-bool jackServerRunning()
-{
-    jack_status_t status;
-    jack_client_t* client = jack_client_open("platform_sound_probe", JackNoStartServer, &status);
-    if (!client)
-        return false;
-    jack_client_close(client);
-    return true;
 }
 
 // Without a JACK server: a failure in CI, a skip on a developer's machine.
@@ -201,5 +195,97 @@ TEST(PortAudio, ReplaysToJackInOrderAtAnyRate)
         pump();
         ASSERT_EQ(rec.seen.size(), 5u);
         EXPECT_EQ(rec.seen[4].kind, WaveCompletionKind::ReplayClosed);
+    }
+}
+
+TEST(PortAudio, ReplayIsHeardToItsEndWhenItsLastBufferIsDone)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    struct Case {
+        int rate, channels;
+    };
+    // Rates the server does not run are converted on the way, with the converter's delay.
+    for (Case c : {Case{22050, 1}, Case{44100, 2}, Case{8000, 1}, Case{12800, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        JackListener listener;
+        ASSERT_TRUE(listener.open()) << listener.error();
+
+        // One second of a 1000 Hz tone at half of full scale, in 8 buffers of odd sizes.
+        auto tone = wavgen::tone(1000, std::size_t(c.rate), c.rate, 0.5);
+        if (c.channels == 2)
+            tone = wavgen::interleave(tone, tone);
+        auto samples = wavgen::toPcm16(tone);
+        const std::size_t weights[8] = {5, 3, 7, 2, 6, 4, 9, 1};
+        WaveBuffer buffers[8];
+        std::size_t from = 0, sum = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            sum += weights[i];
+            const std::size_t to = std::size_t(c.rate) * sum / 37;
+            buffers[i].data = reinterpret_cast<char*>(samples.data() + from * std::size_t(c.channels));
+            buffers[i].bytes = std::uint32_t((to - from) * std::size_t(2 * c.channels));
+            buffers[i].user = i;
+            from = to;
+        }
+
+        // As the programs do: close as soon as the last buffer comes back played.
+        Recorder rec;
+        WaveOut wo;
+        std::size_t played = 0;
+        rec.onEvent = [&](const WaveCompletion& done) {
+            if (done.kind == WaveCompletionKind::ReplayDone && !done.handedBack && ++played == 8)
+                wo.close();
+        };
+        ASSERT_TRUE(wo.open(c.rate, c.channels, 16, WaveDelivery::toObject(&rec))) << wo.errorText();
+        const char* portAudioClient = nullptr;
+        ASSERT_EQ(PaJack_GetClientName(&portAudioClient), paNoError);
+        ASSERT_TRUE(listener.listenTo(portAudioClient));
+        listener.startRecording();
+        for (auto& b : buffers)
+            ASSERT_TRUE(wo.write(&b));
+        ASSERT_TRUE(waitFor([&] { return !rec.seen.empty() && rec.seen.back().kind == WaveCompletionKind::ReplayClosed; }));
+        EXPECT_EQ(played, 8u);
+        const auto heard = listener.stopRecording();
+        const double seconds = double(soundingFrames(heard, 0.25f)) / listener.rate();
+        std::printf("[ heard    ] %d Hz to %d Hz: %.4f s of 1 s\n", c.rate, listener.rate(), seconds);
+        EXPECT_NEAR(seconds, 1.0, 0.005);
+    }
+}
+
+TEST(PortAudio, BlockingPlayReturnsOnceTheSoundHasBeenHeard)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    // The default output with the listener connected as soon as the stream exists, before the
+    // samples are written.
+    class ListenedOutput final : public BlockingOutput {
+    public:
+        explicit ListenedOutput(JackListener& listener) : listener_(listener) {}
+        bool open(int rate, int channels, WaveDelivery delivery) override
+        {
+            const char* client = nullptr;
+            if (!out_.open(rate, channels, std::move(delivery)) || PaJack_GetClientName(&client) != paNoError ||
+                !listener_.listenTo(client))
+                return false;
+            listener_.startRecording();
+            return true;
+        }
+        bool write(WaveBuffer* buffer) override { return out_.write(buffer); }
+        void close() override { out_.close(); }
+
+    private:
+        JackListener& listener_;
+        WaveOutBlockingOutput out_;
+    };
+    for (int rate : {22050, 8000}) {
+        SCOPED_TRACE(rate);
+        JackListener listener;
+        ASSERT_TRUE(listener.open()) << listener.error();
+        ListenedOutput out(listener);
+        const auto samples = wavgen::toPcm16(wavgen::tone(1000, std::size_t(rate) / 2, rate, 0.5));
+        ASSERT_EQ(playBlockingOn(out, waitAtMost, samples.data(), samples.size(), rate, 1), BlockingPlayResult::Played);
+        const double seconds = double(soundingFrames(listener.stopRecording(), 0.25f)) / listener.rate();
+        std::printf("[ heard    ] blocking, %d Hz to %d Hz: %.4f s of 0.5 s\n", rate, listener.rate(), seconds);
+        EXPECT_NEAR(seconds, 0.5, 0.005);
     }
 }
