@@ -28,23 +28,27 @@ void quietJack(const char*) {}
 std::atomic<bool> gTerminated{false};
 
 // Initialises PortAudio once for the process, with the sound stacks' diagnostics silenced.
-bool portAudioReady()
+// Gives PortAudio's error (paNoError when it is ready).
+PaError portAudioStart()
 {
-    static bool ok = [] {
+    static PaError result = [] {
         snd_lib_error_set_handler(quietAlsa);
         jack_set_error_function(quietJack);
         jack_set_info_function(quietJack);
         setenv("JACK_NO_START_SERVER", "1", 0);  // look for a running server, never start one
-        if (Pa_Initialize() != paNoError)
-            return false;
+        const PaError e = Pa_Initialize();
+        if (e != paNoError)
+            return e;
         std::atexit([] {
             gTerminated = true;
             Pa_Terminate();
         });
-        return true;
+        return e;
     }();
-    return ok;
+    return result;
 }
+
+bool portAudioReady() { return portAudioStart() == paNoError; }
 
 // The device to use: a running JACK server's default, else the default host's.
 PaDeviceIndex chooseDevice(bool capture)
@@ -302,7 +306,19 @@ private:
 
 }  // namespace
 
-bool portAudioHasDevice(bool capture) { return chooseDevice(capture) != paNoDevice; }
+std::string portAudioMissingDevice(bool capture)
+{
+    if (const PaError e = portAudioStart(); e != paNoError)
+        return std::string("PortAudio cannot start: ") + Pa_GetErrorText(e);
+    if (chooseDevice(capture) != paNoDevice)
+        return {};
+    std::string apis;
+    for (PaHostApiIndex i = 0; i < Pa_GetHostApiCount(); ++i)
+        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i))
+            apis += (apis.empty() ? "" : ", ") + std::string(info->name);
+    return std::string("PortAudio found no sound ") + (capture ? "input" : "output") + " device (through " +
+           (apis.empty() ? "no host API" : apis) + ")";
+}
 
 std::unique_ptr<CaptureDevice> makePortAudioCaptureDevice() { return std::make_unique<PortAudioCaptureDevice>(); }
 std::unique_ptr<ReplayDevice> makePortAudioReplayDevice() { return std::make_unique<PortAudioReplayDevice>(); }

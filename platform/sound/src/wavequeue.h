@@ -8,6 +8,7 @@
 #include "completionqueue.h"
 #include "sounddevice.h"
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -50,14 +51,16 @@ protected:
                     " channels, " + std::to_string(format.bits) + " bits";
             return false;
         }
-        backend_ = soundBackendFor(capture);
+        const bool forWindow = !delivery.receiver.isNull();
+        const SoundChoice choice = soundChoiceFor(capture);
+        backend_ = choice.backend;
         std::unique_ptr<Device> device;
         if (factory_)
             device = factory_();
         else if constexpr (capture)
-            device = makeCaptureDevice(backend_);
+            device = makeCaptureDevice(choice);
         else
-            device = makeReplayDevice(backend_);
+            device = makeReplayDevice(choice);
         completions_.setDelivery(std::move(delivery));
         {
             std::lock_guard lock(mutex_);
@@ -65,8 +68,14 @@ protected:
             cell_->bump();
             prepare();
         }
-        if (!openDevice(*device))
+        if (!openDevice(*device)) {
+            // A window's message says only that the device failed: its reason goes here. Callers
+            // with a callback report on their own.
+            if (forWindow)
+                std::fprintf(stderr, "sound: cannot open the %s device: %s\n", capture ? "input" : "output",
+                             error.c_str());
             return false;
+        }
         std::lock_guard lock(mutex_);
         device_ = std::move(device);
         open_ = true;

@@ -5,6 +5,7 @@
 #include "platform/waveout.h"
 #include "jacklistener.h"
 #include "playblocking.h"
+#include "sounddevice.h"
 #include "soundtestsupport.h"
 
 #include "wavgen/synth.h"
@@ -49,21 +50,113 @@ bool waitFor(F done, int limitMs = 20000)
 
 }  // namespace
 
-TEST(SoundBackend, EnvironmentChoosesTheBackend)
+TEST(SoundBackend, TheSettingTheScreenAndTheDevicesChooseTheBackend)
+{
+    const std::string noInput = "PortAudio found no sound input device (through ALSA)";
+    struct Case {
+        const char* setting;
+        bool display;
+        bool inputMissing, outputMissing;
+        SoundBackend capture, replay;
+        const char* whyNone;  // part of the reason when there is no device
+    };
+    using B = SoundBackend;
+    const Case cases[] = {
+        {"none", true, false, false, B::None, B::None, "SUITE_SOUND=none"},
+        {"file", true, true, true, B::File, B::File, ""},
+        {"portaudio", false, true, true, B::PortAudio, B::PortAudio, ""},  // asked for: its open says why not
+        {"pulse", true, false, false, B::None, B::None, "SUITE_SOUND=pulse is none of portaudio, file and none"},
+        {nullptr, true, false, false, B::PortAudio, B::PortAudio, ""},
+        {nullptr, false, false, false, B::PortAudio, B::PortAudio, ""},
+        // No device on a screen: none, with PortAudio's reason, never the demo sound unasked.
+        {nullptr, true, true, true, B::None, B::None, "PortAudio found no sound input device (through ALSA)"},
+        {nullptr, true, true, false, B::None, B::PortAudio, "SUITE_SOUND=file"},
+        {"", true, true, false, B::None, B::PortAudio, "PortAudio found no"},
+        // No screen (a run on the offscreen platform): the file device.
+        {nullptr, false, true, true, B::File, B::File, ""},
+        {"", false, true, false, B::File, B::PortAudio, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "(unset)") << (c.display ? ", a screen" : "")
+                                        << (c.inputMissing ? ", no input" : "") << (c.outputMissing ? ", no output" : ""));
+        int asked = 0;
+        const auto missing = [&](bool capture) {
+            ++asked;
+            return (capture ? c.inputMissing : c.outputMissing) ? (capture ? noInput : "no output") : std::string();
+        };
+        const SoundChoice capture = chooseSoundBackend(true, c.setting, c.display, missing);
+        const SoundChoice replay = chooseSoundBackend(false, c.setting, c.display, missing);
+        EXPECT_EQ(capture.backend, c.capture);
+        EXPECT_EQ(replay.backend, c.replay);
+        EXPECT_EQ(asked, c.setting && *c.setting ? 0 : 2) << "the devices are looked for only when unset";
+        if (c.capture == B::None)
+            EXPECT_NE(capture.whyNone.find(c.whyNone), std::string::npos) << capture.whyNone;
+        else
+            EXPECT_EQ(capture.whyNone, "");
+    }
+    for (B b : {B::None, B::File, B::PortAudio}) {
+        EnvGuard env{{"SUITE_SOUND", soundBackendName(b)}};
+        EXPECT_EQ(soundBackendFor(true), b);
+        EXPECT_EQ(soundBackendFor(false), b);
+    }
+}
+
+TEST(SoundBackend, AScreenIsToldFromTheEnvironment)
 {
     struct Case {
-        const char* value;
-        SoundBackend backend;
+        const char* qpa;
+        const char* display;
+        const char* wayland;
+        bool screen;
     };
-    for (Case c : {Case{"none", SoundBackend::None}, Case{"file", SoundBackend::File},
-                   Case{"portaudio", SoundBackend::PortAudio}}) {
-        EnvGuard env{{"SUITE_SOUND", c.value}};
-        EXPECT_EQ(soundBackendFor(true), c.backend) << c.value;
-        EXPECT_EQ(soundBackendFor(false), c.backend) << c.value;
-        EXPECT_STREQ(soundBackendName(c.backend), c.value);
+    for (Case c : {Case{nullptr, ":0", nullptr, true}, Case{nullptr, nullptr, "wayland-0", true},
+                   Case{nullptr, nullptr, nullptr, false}, Case{nullptr, "", "", false}, Case{"", ":1", nullptr, true},
+                   Case{"offscreen", ":0", nullptr, false}, Case{"minimal", ":0", "wayland-0", false},
+                   Case{"offscreen:fontengine=freetype", nullptr, nullptr, false}, Case{"xcb", ":0", nullptr, true},
+                   Case{"wayland;xcb", nullptr, "wayland-0", true}}) {
+        SCOPED_TRACE(testing::Message() << (c.qpa ? c.qpa : "-") << " " << (c.display ? c.display : "-") << " "
+                                        << (c.wayland ? c.wayland : "-"));
+        EXPECT_EQ(displayPresent(c.qpa, c.display, c.wayland), c.screen);
     }
-    EnvGuard env{{"SUITE_SOUND", nullptr}};
-    EXPECT_NE(soundBackendFor(false), SoundBackend::None) << "unset: a device or the file, never none";
+}
+
+TEST(SoundBackend, WithNoDeviceOnAScreenOpensFailWithTheDevicesReasonOnStandardError)
+{
+    EnvGuard env{{"SUITE_SOUND", nullptr}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}, {"SUITE_SOUND_CLOCK", "manual"}};
+    struct Probe {
+        Probe()
+        {
+            setSoundDeviceProbe([](bool capture) {
+                return std::string(capture ? "no microphone here" : "no loudspeaker here");
+            });
+        }
+        ~Probe() { setSoundDeviceProbe(nullptr); }
+    } probe;
+    Recorder rec;
+    WaveIn in;
+    WaveOut out;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+    EXPECT_FALSE(out.open(22050, 1, 16, WaveDelivery::toObject(&rec)));
+    const std::int16_t s[4] = {};
+    EXPECT_EQ(playBlocking(s, 4, 22050, 1), BlockingPlayResult::OpenFailed);  // its caller reports it
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(in.backendName(), "none");
+    EXPECT_NE(in.errorText().find("no microphone here"), std::string::npos) << in.errorText();
+    EXPECT_NE(out.errorText().find("no loudspeaker here"), std::string::npos) << out.errorText();
+    EXPECT_EQ(said,
+              "sound: cannot open the input device: no microphone here (SUITE_SOUND=file captures the demo sound "
+              "instead)\nsound: cannot open the output device: no loudspeaker here (SUITE_SOUND=file replays into "
+              "SUITE_SOUND_OUT instead)\n");
+
+    // Asked for, or without a screen, the file device plays the demo sound.
+    for (auto [setting, qpa] : {std::pair{"file", "xcb"}, std::pair{(const char*)nullptr, "offscreen"}}) {
+        EnvGuard again{{"SUITE_SOUND", setting}, {"QT_QPA_PLATFORM", qpa}};
+        ASSERT_TRUE(in.open(44100, 2, WaveDelivery::toObject(&rec))) << in.errorText();
+        EXPECT_EQ(in.backendName(), "file");
+        in.close();
+    }
+    pump();
 }
 
 TEST(SoundBackend, RealTimeFileClockDeliversCaptureAndReplay)
