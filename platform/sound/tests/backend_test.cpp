@@ -299,13 +299,15 @@ TEST(PortAudio, ReplayIsHeardToItsEndWhenItsLastBufferIsDone)
         int rate, channels;
     };
     // Rates the server does not run are converted on the way, with the converter's delay.
-    for (Case c : {Case{22050, 1}, Case{44100, 2}, Case{8000, 1}, Case{12800, 2}}) {
+    for (Case c : {Case{22050, 1}, Case{44100, 2}, Case{8000, 1}, Case{12800, 2}, Case{1000, 1}, Case{11025, 2},
+                   Case{16000, 1}, Case{32000, 2}, Case{48000, 1}, Case{96000, 2}, Case{192000, 1}}) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
         JackListener listener;
         ASSERT_TRUE(listener.open()) << listener.error();
 
-        // One second of a 1000 Hz tone at half of full scale, in 8 buffers of odd sizes.
-        auto tone = wavgen::tone(1000, std::size_t(c.rate), c.rate, 0.5);
+        // One second of a 1000 Hz tone (an eighth of the rate at the lowest) at half of full
+        // scale, in 8 buffers of odd sizes.
+        auto tone = wavgen::tone(std::min(1000, c.rate / 8), std::size_t(c.rate), c.rate, 0.5);
         if (c.channels == 2)
             tone = wavgen::interleave(tone, tone);
         auto samples = wavgen::toPcm16(tone);

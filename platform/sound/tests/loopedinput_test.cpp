@@ -77,6 +77,26 @@ TEST(LoopedInput, AHeldSoundLoopsSeamlesslyAtTheNewRateFromItsFirstFrame)
     }
 }
 
+TEST(LoopedInput, JoinsAreSeamlessBetweenEveryPairOfRatesTheDevicesTake)
+{
+    const int rates[] = {1000, 8000, 11025, 12800, 16000, 22050, 32000, 44100, 48000, 96000, 192000};
+    for (int in : rates) {
+        for (int out : rates) {
+            // A loop of 1001 frames holding a whole number of periods of a tone near a tenth of the
+            // lower rate: rarely a whole number of frames at the other rate.
+            const std::size_t frames = 1001;
+            const double periods = std::max(1.0, std::round(0.1 * std::min(in, out) * double(frames) / in));
+            const double hz = periods * in / double(frames);
+            SCOPED_TRACE(testing::Message() << in << " -> " << out << " Hz, " << hz << " Hz tone");
+            LoopConverter converter(LoopSource(idealLoop(hz, frames, 1, in), in, 1), out, 1);
+            const auto total = std::max<std::size_t>(3 * frames * std::size_t(out) / std::size_t(in), 2000);
+            std::vector<std::int16_t> got(total);
+            converter.read(got.data(), total);
+            ASSERT_LE(departure(got, 1, hz, out), 1.5);
+        }
+    }
+}
+
 TEST(LoopedInput, ALongFileIsReadAsItPlaysRoundAndRound)
 {
     const std::string path = tempPath("long.wav");
