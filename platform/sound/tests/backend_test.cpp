@@ -62,7 +62,7 @@ TEST(SoundBackend, TheSettingTheScreenAndTheDevicesChooseTheBackend)
     };
     using B = SoundBackend;
     const Case cases[] = {
-        {"none", true, false, false, B::None, B::None, "SUITE_SOUND=none"},
+        {"none", true, false, false, B::None, B::None, "no sound device (SUITE_SOUND=none)"},
         {"file", true, true, true, B::File, B::File, ""},
         {"portaudio", false, true, true, B::PortAudio, B::PortAudio, ""},  // asked for: its open says why not
         {"pulse", true, false, false, B::None, B::None, "SUITE_SOUND=pulse is none of portaudio, file and none"},

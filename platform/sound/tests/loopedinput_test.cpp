@@ -122,6 +122,29 @@ TEST(LoopedInput, ALongFileIsReadAsItPlaysRoundAndRound)
     }
 }
 
+TEST(LoopedInput, AFileThatGoesAwayWhilePlayingGivesSilenceAndSaysSo)
+{
+    const std::string path = tempPath("going.wav");
+    const auto samples = soundtest::rampSamples(300, 1);
+    ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, samples));
+    LoopSource source;
+    std::string error;
+    ASSERT_TRUE(LoopSource::openFile(path, source, error, 10)) << error;
+    std::vector<std::int16_t> got(500, 7);
+    source.read(got.data(), 200);
+    std::filesystem::remove(path);  // the round under way is read from the open file
+    testing::internal::CaptureStderr();
+    source.read(got.data() + 200, 300);
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (std::size_t i = 0; i < 300; ++i)
+        ASSERT_EQ(got[i], samples[i]) << i;
+    for (std::size_t i = 300; i < 500; ++i)
+        ASSERT_EQ(got[i], 0) << i;
+    EXPECT_NE(said.find(path + ": cannot open: No such file or directory; capture goes on with silence"),
+              std::string::npos)
+        << said;
+}
+
 TEST(LoopedInput, ALongFileIsConvertedAsOneStreamWithSeamlessJoins)
 {
     // Read as it plays, the file starts from silence (the filter's run-up is not the file's end);
@@ -166,6 +189,10 @@ TEST(LoopedInput, FilesThatCannotBeUsedAreRefusedWithAReason)
         return path;
     };
     const std::string floats = image("float.wav", 3, 1, 32), deep = image("24bit.wav", 1, 1, 24);
+    const std::string tagged = image("tag3.wav", 3, 1, 16), bytes = image("8bit.wav", 1, 2, 8);
+    const std::string lowest = tempPath("1000.wav"), highest = tempPath("192000.wav");
+    ASSERT_TRUE(wavgen::writeWav16(lowest, 1000, 1, {1, 2, 3}));
+    ASSERT_TRUE(wavgen::writeWav16(highest, 192000, 1, {1, 2, 3}));
     const std::string cut = tempPath("cut.wav");
     wavgen::WavImage cutShort;
     cutShort.data.assign(3, 0);  // not a whole 16-bit stereo frame... of mono: one frame and a byte
@@ -183,6 +210,10 @@ TEST(LoopedInput, FilesThatCannotBeUsedAreRefusedWithAReason)
         {slow, "sample rate 999 Hz is outside 1000 .. 192000 Hz"},
         {fast, "sample rate 192001 Hz is outside 1000 .. 192000 Hz"},
         {floats, "format tag 3 is not integer PCM"},
+        {tagged, "format tag 3 is not integer PCM"},
+        {bytes, ""},
+        {lowest, ""},
+        {highest, ""},
         {deep, "24-bit samples"},
         {cut, ""},   // a data chunk cut short gives the frames it holds
         {many, ""},

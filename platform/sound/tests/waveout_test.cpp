@@ -152,16 +152,23 @@ TEST(WaveOut, ABufferComesBackWhenItHasBeenHeardNotWhenItWasTaken)
     EXPECT_FALSE(rec.seen[0].handedBack);
     EXPECT_EQ(engine.position(), 30u);
 
-    // A close hands back a buffer taken but not heard, before the close notification.
+    // A close hands back the buffers taken and not yet reported, with what was heard of them,
+    // before the close notification. A trailing part frame counts with a buffer heard whole.
     rec.seen.clear();
+    WaveBuffer odd = blocks.buffers[2];
+    odd.bytes = 2 * 20 + 1;
+    engine.write(&odd);
     engine.write(&blocks.buffers[0]);
-    device->period(100);
+    device->period(120);  // queued frames 300 .. 420
+    device->heard = 330;
     ASSERT_TRUE(engine.close());
     pump();
-    ASSERT_EQ(rec.seen.size(), 2u);
-    EXPECT_TRUE(rec.seen[0].handedBack);
-    EXPECT_EQ(rec.seen[0].bytesUsed, 0u);
-    EXPECT_EQ(rec.seen[1].kind, WaveCompletionKind::ReplayClosed);
+    ASSERT_EQ(rec.seen.size(), 3u);
+    EXPECT_EQ(rec.seen[0].bytesUsed, 41u);
+    EXPECT_EQ(rec.seen[1].bytesUsed, 10u * 2);
+    EXPECT_TRUE(rec.seen[0].handedBack && rec.seen[1].handedBack);
+    EXPECT_EQ(rec.seen[2].kind, WaveCompletionKind::ReplayClosed);
+    EXPECT_FALSE(rec.seen[2].handedBack);
 }
 
 TEST(WaveOut, WritesExactlyWhatWasQueuedAndReportsEachBufferThenTheClose)
