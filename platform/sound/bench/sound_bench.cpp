@@ -5,9 +5,13 @@
 #include "platform/waveout.h"
 #include "resampler.h"
 
+#include "wavgen/wavfile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +58,44 @@ void CaptureOneSecondStereo(benchmark::State& state)
     in.close();
 }
 BENCHMARK(CaptureOneSecondStereo);
+
+// Start on a long capture file: ten minutes of 44.1 kHz stereo captured at 11025 Hz. Open and
+// the first buffer's worth of sound; nothing else of the file is read or converted ahead.
+void CaptureStartOnATenMinuteFile(benchmark::State& state)
+{
+    const std::string path = std::filesystem::temp_directory_path() / "bench_platform_sound_long.wav";
+    {
+        std::vector<std::int16_t> samples(std::size_t(44100) * 600 * 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::int16_t((i * 37) % 20000 - 10000);
+        if (!wavgen::writeWav16(path, 44100, 2, samples)) {
+            state.SkipWithError("cannot write the capture file");
+            return;
+        }
+    }
+    setenv("SUITE_SOUND", "file", 1);
+    setenv("SUITE_SOUND_CLOCK", "manual", 1);
+    setenv("SUITE_SOUND_IN", path.c_str(), 1);
+    std::vector<char> storage(2048 * 4);
+    platform::WaveBuffer buffer;
+    buffer.data = storage.data();
+    buffer.bytes = std::uint32_t(storage.size());
+    for (auto _ : state) {
+        platform::WaveIn in;
+        if (!in.open(11025, 2, platform::WaveDelivery::toCallback([](const platform::WaveCompletion&) {}))) {
+            state.SkipWithError(in.errorText().c_str());
+            break;
+        }
+        in.addBuffer(&buffer);
+        in.start();
+        platform::soundTestClock().advance(2048);
+        benchmark::DoNotOptimize(in.framesCaptured());
+        in.close();
+    }
+    unsetenv("SUITE_SOUND_IN");
+    std::filesystem::remove(path);
+}
+BENCHMARK(CaptureStartOnATenMinuteFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ReplayFourBuffers(benchmark::State& state)
 {

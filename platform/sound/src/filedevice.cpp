@@ -1,9 +1,8 @@
-// The file device: capture reads a WAV file round and round; replay writes what it plays to a
-// WAV file. Both are paced by the file clock (fileclock.h).
+// The file device: capture reads a WAV file round and round (loopedinput.h); replay writes what
+// it plays to a WAV file. Both are paced by the file clock (fileclock.h).
 
 #include "fileclock.h"
-#include "resampler.h"
-#include "sampleconvert.h"
+#include "loopedinput.h"
 #include "sounddevice.h"
 
 #include "wavgen/synth.h"
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #ifndef SUITE_SOUND_INSTALLED_DEMO
@@ -46,62 +46,52 @@ public:
 
     bool open(const StreamFormat& format, CaptureSink& sink, std::string& error) override
     {
-        std::vector<std::int16_t> samples;
-        int rate = format.rate, channels = format.channels;
         const char* explicitPath = std::getenv("SUITE_SOUND_IN");
-        const std::string path = explicitPath && *explicitPath ? explicitPath : defaultInputPath();
-        if (!path.empty()) {
-            std::string why;
-            auto wav = wavgen::readWav(path, &why);
-            if (wav && (wav->format.rate < 1000 || wav->format.rate > 192000)) {
-                // Resampling a file of a few hertz would take memory without bound.
-                why = path + ": sample rate " + std::to_string(wav->format.rate) + " Hz is outside 1000 .. 192000 Hz";
-                wav.reset();
-            }
-            if (wav && wav->frames() > 0) {
-                samples = wav->samples16();
-                rate = wav->format.rate;
-                channels = wav->format.channels;
-            } else if (explicitPath && *explicitPath) {
-                error = wav ? path + ": no samples" : why;  // asked for this file: say why it cannot be used
+        const bool asked = explicitPath && *explicitPath;
+        const std::string path = asked ? explicitPath : defaultInputPath();
+        LoopSource source;
+        std::string why;
+        if (!path.empty() && !LoopSource::openFile(path, source, why)) {
+            if (asked) {  // asked for this file: say why it cannot be used
+                error = why;
                 return false;
             }
+            std::fprintf(stderr, "sound: %s; capturing a steady tone instead\n", why.c_str());
         }
-        if (samples.empty()) {  // no demo sound: a steady tone
-            samples = wavgen::toPcm16(wavgen::tone(440.0, std::size_t(format.rate), format.rate, 0.5));
-            rate = format.rate;
-            channels = 1;
-        }
-        samples = mapChannels(samples, channels, format.channels);
-        samples_ = resampleLoop(samples, format.channels, rate, format.rate);  // at the file's own rate: as stored
-        if (samples_.empty()) {
-            error = "the capture file is too short";
+        if (source.frames() == 0)  // no demo sound: a steady tone
+            source = LoopSource(wavgen::toPcm16(wavgen::tone(440.0, std::size_t(format.rate), format.rate, 0.5)),
+                                format.rate, 1);
+        converter_.emplace(std::move(source), format.rate, format.channels);
+        if (!converter_->error().empty()) {
+            error = converter_->error();
+            converter_.reset();
             return false;
         }
-        channels_ = std::size_t(format.channels);
-        position_ = 0;
+        chunk_.resize(kChunkFrames * std::size_t(format.channels));
         sink_ = &sink;
         clock_.attach(*this, format.rate);
         return true;
     }
 
-    void close() override { clock_.detach(); }
+    void close() override
+    {
+        clock_.detach();
+        converter_.reset();
+    }
 
 private:
     void advance(std::uint64_t frames) override
     {
-        const std::size_t total = samples_.size() / channels_;
         while (frames > 0) {
-            const std::size_t n = std::min<std::uint64_t>({frames, total - position_, kChunkFrames});
-            sink_->capture(samples_.data() + position_ * channels_, n);
-            position_ = (position_ + n) % total;
+            const auto n = std::size_t(std::min<std::uint64_t>(frames, kChunkFrames));
+            converter_->read(chunk_.data(), n);
+            sink_->capture(chunk_.data(), n);
             frames -= n;
         }
     }
 
-    std::vector<std::int16_t> samples_;  // the whole source in the opened format
-    std::size_t channels_ = 1;
-    std::size_t position_ = 0;  // next frame, looping
+    std::optional<LoopConverter> converter_;  // the source in the opened format, as it plays
+    std::vector<std::int16_t> chunk_;
     CaptureSink* sink_ = nullptr;
     FileClockBinding clock_;
 };
@@ -137,6 +127,7 @@ private:
             const std::size_t n = std::min<std::uint64_t>(frames, kChunkFrames);
             // Only what came from the queue is written: a pause or an empty queue leaves no gap.
             const std::size_t played = source_->pull(chunk_.data(), n);
+            source_->settle();  // written is heard
             if (played > 0 && writer_.isOpen() && !writer_.append(chunk_.data(), played * align_)) {
                 std::fprintf(stderr, "sound: cannot write to %s; replay goes on without it\n", path_.c_str());
                 writer_.close();

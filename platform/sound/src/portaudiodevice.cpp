@@ -28,23 +28,27 @@ void quietJack(const char*) {}
 std::atomic<bool> gTerminated{false};
 
 // Initialises PortAudio once for the process, with the sound stacks' diagnostics silenced.
-bool portAudioReady()
+// Gives PortAudio's error (paNoError when it is ready).
+PaError portAudioStart()
 {
-    static bool ok = [] {
+    static PaError result = [] {
         snd_lib_error_set_handler(quietAlsa);
         jack_set_error_function(quietJack);
         jack_set_info_function(quietJack);
         setenv("JACK_NO_START_SERVER", "1", 0);  // look for a running server, never start one
-        if (Pa_Initialize() != paNoError)
-            return false;
+        const PaError e = Pa_Initialize();
+        if (e != paNoError)
+            return e;
         std::atexit([] {
             gTerminated = true;
             Pa_Terminate();
         });
-        return true;
+        return e;
     }();
-    return ok;
+    return result;
 }
+
+bool portAudioReady() { return portAudioStart() == paNoError; }
 
 // The device to use: a running JACK server's default, else the default host's.
 PaDeviceIndex chooseDevice(bool capture)
@@ -216,8 +220,8 @@ public:
     }
 
 private:
-    // What had been pulled, and when all of it will have been heard, at the start of a callback:
-    // a consistent picture while the callback pulls more.
+    // What had been pulled, and when all of it will have been heard, at the end of a callback:
+    // a consistent picture until the next callback pulls more.
     struct Snapshot {
         std::uint64_t pulled = 0;
         double heardFrom = 0.0;  // steady-clock seconds
@@ -235,7 +239,6 @@ private:
     {
         auto* self = static_cast<PortAudioReplayDevice*>(user);
         const double now = secondsNow();
-        self->takeSnapshot();
         self->process(static_cast<float*>(output), frames);
         // This callback's first frame is heard after the driver's own delay when it gives one,
         // else after the latency it reported at open.
@@ -243,6 +246,10 @@ private:
         if (time && time->outputBufferDacTime > 0.0 && time->currentTime > 0.0)
             delay = time->outputBufferDacTime - time->currentTime;
         self->heardFrom_ = now + std::clamp(delay, 0.0, 1.0) + double(frames) / double(self->deviceRate_);
+        // The picture after this period holds until the next one: the buffers heard by now
+        // (what this period made is not among them) come back.
+        self->takeSnapshot();
+        self->source_->settle();
         return paContinue;
     }
 
@@ -299,7 +306,19 @@ private:
 
 }  // namespace
 
-bool portAudioHasDevice(bool capture) { return chooseDevice(capture) != paNoDevice; }
+std::string portAudioMissingDevice(bool capture)
+{
+    if (const PaError e = portAudioStart(); e != paNoError)
+        return std::string("PortAudio cannot start: ") + Pa_GetErrorText(e);
+    if (chooseDevice(capture) != paNoDevice)
+        return {};
+    std::string apis;
+    for (PaHostApiIndex i = 0; i < Pa_GetHostApiCount(); ++i)
+        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i))
+            apis += (apis.empty() ? "" : ", ") + std::string(info->name);
+    return std::string("PortAudio found no sound ") + (capture ? "input" : "output") + " device (through " +
+           (apis.empty() ? "no host API" : apis) + ")";
+}
 
 std::unique_ptr<CaptureDevice> makePortAudioCaptureDevice() { return std::make_unique<PortAudioCaptureDevice>(); }
 std::unique_ptr<ReplayDevice> makePortAudioReplayDevice() { return std::make_unique<PortAudioReplayDevice>(); }

@@ -3,8 +3,6 @@
 #include <soxr.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 
 namespace platform {
 
@@ -98,36 +96,6 @@ double StreamResampler::bufferedInput() const
 {
     const double inFilter = soxr_ ? soxr_delay(soxr_.get()) : 0.0;  // in output frames
     return (double(available()) + inFilter) * double(inRate_) / double(outRate_);
-}
-
-std::vector<std::int16_t> resampleLoop(const std::vector<std::int16_t>& in, int channels, int inRate, int outRate)
-{
-    if (inRate == outRate || in.empty())
-        return in;
-    const auto ch = std::size_t(channels);
-    const std::size_t frames = in.size() / ch;
-    // The context on either side: at least half a second, and a whole number of steps of
-    // inRate / gcd input frames, so that the loop's start falls on an output frame.
-    const auto step = std::size_t(inRate / std::gcd(inRate, outRate));
-    const std::size_t context = (std::size_t(inRate) / 2 + step - 1) / step * step;
-    std::vector<float> extended((frames + 2 * context) * ch);
-    for (std::size_t f = 0; f < frames + 2 * context; ++f) {
-        const std::size_t source = (f + frames - context % frames) % frames;
-        for (std::size_t c = 0; c < ch; ++c)
-            extended[f * ch + c] = float(in[source * ch + c]);
-    }
-    StreamResampler resampler(inRate, outRate, channels);
-    resampler.push(extended.data(), frames + 2 * context);
-    resampler.finish();
-    std::vector<float> converted(resampler.available() * ch);
-    resampler.pull(converted.data(), resampler.available());
-
-    const auto first = std::size_t(std::uint64_t(context) * std::uint64_t(outRate) / std::uint64_t(inRate));
-    const auto count = std::max<std::size_t>(1, std::size_t(std::llround(double(frames) * outRate / inRate)));
-    std::vector<std::int16_t> out(count * ch);
-    for (std::size_t i = 0; i < out.size() && first * ch + i < converted.size(); ++i)
-        out[i] = std::int16_t(std::lround(std::clamp(converted[first * ch + i], -32768.0f, 32767.0f)));
-    return out;
 }
 
 }  // namespace platform

@@ -61,9 +61,4 @@ private:
     std::size_t head_ = 0;       // in samples
 };
 
-// A looping sound's 16-bit interleaved samples converted from inRate to outRate as one seamless
-// loop: the filter sees the sound's end before its start and its start after its end. Equal
-// rates return the samples unchanged. round(frames x outRate / inRate) frames (at least one).
-std::vector<std::int16_t> resampleLoop(const std::vector<std::int16_t>& in, int channels, int inRate, int outRate);
-
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,12 @@ public:
     // Fills `count` frames of `out` in the opened format (raw bytes): queued sound first, silence
     // after it. Returns the number of frames taken from the queue.
     virtual std::size_t pull(std::uint8_t* out, std::size_t count) = 0;
+    // Called by the device after it has moved on (once per period or pull): the buffers whose
+    // every frame has now been heard (ReplayDevice::heardFrames) come back as played. A buffer
+    // whose frames have only been pulled is still on its way to the ear.
+    virtual void settle() = 0;
     virtual std::uint32_t volumeWord() const = 0;
-    // Queued frames pulled so far in this session (the replay position before latency).
+    // Queued frames pulled since the device opened (resets do not restart the count).
     virtual std::uint64_t queuedFramesPulled() const = 0;
 
 protected:
@@ -62,9 +67,10 @@ public:
     virtual ~ReplayDevice() = default;
     virtual bool open(const StreamFormat& format, ReplaySource& source, std::string& error) = 0;
     virtual void close() = 0;
-    // How many of the `pulled` queued frames have been heard: what still sits in the device's
-    // buffers or waits out its latency is not. Called from any thread while open, with the
-    // source's lock held, so it must not call back into the source.
+    // How many of the `pulled` queued frames (counted as queuedFramesPulled() counts them) have
+    // been heard: what still sits in a converter or in the device's buffers, or waits out its
+    // latency, has not. Never more than has reached the device's output. Called from any thread
+    // while open, with the source's lock held, so it must not call back into the source.
     virtual std::uint64_t heardFrames(std::uint64_t pulled) const { return pulled; }
 };
 
@@ -74,16 +80,43 @@ public:
 std::uint64_t unheardQueuedFrames(double pendingSeconds, double bufferedFrames, std::uint64_t trailingSilence,
                                   int rate);
 
-std::unique_ptr<CaptureDevice> makeCaptureDevice(SoundBackend backend);
-std::unique_ptr<ReplayDevice> makeReplayDevice(SoundBackend backend);
+// The backend an open uses, and why there is none when there is none.
+struct SoundChoice {
+    SoundBackend backend = SoundBackend::None;
+    std::string whyNone;
+};
+
+// The choice from what it depends on: the SUITE_SOUND setting (null or empty: unset), whether
+// the programs show their windows on a screen, and why PortAudio has no device for the direction
+// (empty when it has one; asked only when the setting leaves it open). Unset, PortAudio is used
+// when it has a device; without one, a program on a screen has no device (its user is told,
+// rather than handed the demo sound as if it were a microphone), while a run without a screen
+// uses the file device.
+SoundChoice chooseSoundBackend(bool capture, const char* setting, bool display,
+                               const std::function<std::string(bool capture)>& missingDevice);
+
+// Whether the programs show their windows on a screen, from QT_QPA_PLATFORM, DISPLAY and
+// WAYLAND_DISPLAY (null: unset): a platform set to offscreen or minimal has none; unset, either
+// display variable gives one.
+bool displayPresent(const char* qpaPlatform, const char* x11Display, const char* waylandDisplay);
+
+// The choice for an open now, from the environment and PortAudio.
+SoundChoice soundChoiceFor(bool capture);
+
+// Tests: why PortAudio has no device is asked of `probe` instead (null: PortAudio again).
+void setSoundDeviceProbe(std::function<std::string(bool capture)> probe);
+
+std::unique_ptr<CaptureDevice> makeCaptureDevice(const SoundChoice& choice);
+std::unique_ptr<ReplayDevice> makeReplayDevice(const SoundChoice& choice);
 
 // Per-backend factories.
 std::unique_ptr<CaptureDevice> makeFileCaptureDevice();
 std::unique_ptr<ReplayDevice> makeFileReplayDevice();
 std::unique_ptr<CaptureDevice> makePortAudioCaptureDevice();
 std::unique_ptr<ReplayDevice> makePortAudioReplayDevice();
-// True when PortAudio has a default device for the direction.
-bool portAudioHasDevice(bool capture);
+// Why PortAudio has no default device for the direction (it cannot start, or found none); empty
+// when it has one.
+std::string portAudioMissingDevice(bool capture);
 
 // Counts a live capture completion and calls the hook.
 void countCaptureCompletion();

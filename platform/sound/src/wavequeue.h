@@ -8,7 +8,9 @@
 #include "completionqueue.h"
 #include "sounddevice.h"
 
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -25,6 +27,9 @@ public:
     }
     std::uint64_t session() const { return cell_->current(); }
     SoundBackend backend() const { return backend_; }
+
+    // Tests: the devices of later opens come from `factory` rather than the chosen backend.
+    void setDeviceFactory(std::function<std::unique_ptr<Device>()> factory) { factory_ = std::move(factory); }
 
 protected:
     WaveQueue() : cell_(std::make_shared<WaveSessionCell>()) {}
@@ -46,12 +51,16 @@ protected:
                     " channels, " + std::to_string(format.bits) + " bits";
             return false;
         }
-        backend_ = soundBackendFor(capture);
+        const bool forWindow = !delivery.receiver.isNull();
+        const SoundChoice choice = soundChoiceFor(capture);
+        backend_ = choice.backend;
         std::unique_ptr<Device> device;
-        if constexpr (capture)
-            device = makeCaptureDevice(backend_);
+        if (factory_)
+            device = factory_();
+        else if constexpr (capture)
+            device = makeCaptureDevice(choice);
         else
-            device = makeReplayDevice(backend_);
+            device = makeReplayDevice(choice);
         completions_.setDelivery(std::move(delivery));
         {
             std::lock_guard lock(mutex_);
@@ -59,8 +68,14 @@ protected:
             cell_->bump();
             prepare();
         }
-        if (!openDevice(*device))
+        if (!openDevice(*device)) {
+            // A window's message says only that the device failed: its reason goes here. Callers
+            // with a callback report on their own.
+            if (forWindow)
+                std::fprintf(stderr, "sound: cannot open the %s device: %s\n", capture ? "input" : "output",
+                             error.c_str());
             return false;
+        }
         std::lock_guard lock(mutex_);
         device_ = std::move(device);
         open_ = true;
@@ -130,6 +145,7 @@ protected:
     StreamFormat format_;
     std::deque<WaveBuffer*> queue_;
     bool open_ = false;
+    std::function<std::unique_ptr<Device>()> factory_;
 };
 
 }  // namespace platform

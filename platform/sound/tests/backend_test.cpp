@@ -3,6 +3,9 @@
 #include "platform/soundbackend.h"
 #include "platform/wavein.h"
 #include "platform/waveout.h"
+#include "jacklistener.h"
+#include "playblocking.h"
+#include "sounddevice.h"
 #include "soundtestsupport.h"
 
 #include "wavgen/synth.h"
@@ -13,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <jack/jack.h>
+#include <pa_jack.h>
+#include <portaudio.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace platform;
@@ -33,16 +38,6 @@ bool waitFor(F done, int limitMs = 20000)
     return done();
 }
 
-bool jackServerRunning()
-{
-    jack_status_t status;
-    jack_client_t* client = jack_client_open("platform_sound_probe", JackNoStartServer, &status);
-    if (!client)
-        return false;
-    jack_client_close(client);
-    return true;
-}
-
 // Without a JACK server: a failure in CI, a skip on a developer's machine.
 #define REQUIRE_JACK()                                                                               \
     do {                                                                                             \
@@ -55,21 +50,113 @@ bool jackServerRunning()
 
 }  // namespace
 
-TEST(SoundBackend, EnvironmentChoosesTheBackend)
+TEST(SoundBackend, TheSettingTheScreenAndTheDevicesChooseTheBackend)
+{
+    const std::string noInput = "PortAudio found no sound input device (through ALSA)";
+    struct Case {
+        const char* setting;
+        bool display;
+        bool inputMissing, outputMissing;
+        SoundBackend capture, replay;
+        const char* whyNone;  // part of the reason when there is no device
+    };
+    using B = SoundBackend;
+    const Case cases[] = {
+        {"none", true, false, false, B::None, B::None, "no sound device (SUITE_SOUND=none)"},
+        {"file", true, true, true, B::File, B::File, ""},
+        {"portaudio", false, true, true, B::PortAudio, B::PortAudio, ""},  // asked for: its open says why not
+        {"pulse", true, false, false, B::None, B::None, "SUITE_SOUND=pulse is none of portaudio, file and none"},
+        {nullptr, true, false, false, B::PortAudio, B::PortAudio, ""},
+        {nullptr, false, false, false, B::PortAudio, B::PortAudio, ""},
+        // No device on a screen: none, with PortAudio's reason, never the demo sound unasked.
+        {nullptr, true, true, true, B::None, B::None, "PortAudio found no sound input device (through ALSA)"},
+        {nullptr, true, true, false, B::None, B::PortAudio, "SUITE_SOUND=file"},
+        {"", true, true, false, B::None, B::PortAudio, "PortAudio found no"},
+        // No screen (a run on the offscreen platform): the file device.
+        {nullptr, false, true, true, B::File, B::File, ""},
+        {"", false, true, false, B::File, B::PortAudio, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "(unset)") << (c.display ? ", a screen" : "")
+                                        << (c.inputMissing ? ", no input" : "") << (c.outputMissing ? ", no output" : ""));
+        int asked = 0;
+        const auto missing = [&](bool capture) {
+            ++asked;
+            return (capture ? c.inputMissing : c.outputMissing) ? (capture ? noInput : "no output") : std::string();
+        };
+        const SoundChoice capture = chooseSoundBackend(true, c.setting, c.display, missing);
+        const SoundChoice replay = chooseSoundBackend(false, c.setting, c.display, missing);
+        EXPECT_EQ(capture.backend, c.capture);
+        EXPECT_EQ(replay.backend, c.replay);
+        EXPECT_EQ(asked, c.setting && *c.setting ? 0 : 2) << "the devices are looked for only when unset";
+        if (c.capture == B::None)
+            EXPECT_NE(capture.whyNone.find(c.whyNone), std::string::npos) << capture.whyNone;
+        else
+            EXPECT_EQ(capture.whyNone, "");
+    }
+    for (B b : {B::None, B::File, B::PortAudio}) {
+        EnvGuard env{{"SUITE_SOUND", soundBackendName(b)}};
+        EXPECT_EQ(soundBackendFor(true), b);
+        EXPECT_EQ(soundBackendFor(false), b);
+    }
+}
+
+TEST(SoundBackend, AScreenIsToldFromTheEnvironment)
 {
     struct Case {
-        const char* value;
-        SoundBackend backend;
+        const char* qpa;
+        const char* display;
+        const char* wayland;
+        bool screen;
     };
-    for (Case c : {Case{"none", SoundBackend::None}, Case{"file", SoundBackend::File},
-                   Case{"portaudio", SoundBackend::PortAudio}}) {
-        EnvGuard env{{"SUITE_SOUND", c.value}};
-        EXPECT_EQ(soundBackendFor(true), c.backend) << c.value;
-        EXPECT_EQ(soundBackendFor(false), c.backend) << c.value;
-        EXPECT_STREQ(soundBackendName(c.backend), c.value);
+    for (Case c : {Case{nullptr, ":0", nullptr, true}, Case{nullptr, nullptr, "wayland-0", true},
+                   Case{nullptr, nullptr, nullptr, false}, Case{nullptr, "", "", false}, Case{"", ":1", nullptr, true},
+                   Case{"offscreen", ":0", nullptr, false}, Case{"minimal", ":0", "wayland-0", false},
+                   Case{"offscreen:fontengine=freetype", nullptr, nullptr, false}, Case{"xcb", ":0", nullptr, true},
+                   Case{"wayland;xcb", nullptr, "wayland-0", true}}) {
+        SCOPED_TRACE(testing::Message() << (c.qpa ? c.qpa : "-") << " " << (c.display ? c.display : "-") << " "
+                                        << (c.wayland ? c.wayland : "-"));
+        EXPECT_EQ(displayPresent(c.qpa, c.display, c.wayland), c.screen);
     }
-    EnvGuard env{{"SUITE_SOUND", nullptr}};
-    EXPECT_NE(soundBackendFor(false), SoundBackend::None) << "unset: a device or the file, never none";
+}
+
+TEST(SoundBackend, WithNoDeviceOnAScreenOpensFailWithTheDevicesReasonOnStandardError)
+{
+    EnvGuard env{{"SUITE_SOUND", nullptr}, {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":0"}, {"SUITE_SOUND_CLOCK", "manual"}};
+    struct Probe {
+        Probe()
+        {
+            setSoundDeviceProbe([](bool capture) {
+                return std::string(capture ? "no microphone here" : "no loudspeaker here");
+            });
+        }
+        ~Probe() { setSoundDeviceProbe(nullptr); }
+    } probe;
+    Recorder rec;
+    WaveIn in;
+    WaveOut out;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(in.open(44100, 2, WaveDelivery::toObject(&rec)));
+    EXPECT_FALSE(out.open(22050, 1, 16, WaveDelivery::toObject(&rec)));
+    const std::int16_t s[4] = {};
+    EXPECT_EQ(playBlocking(s, 4, 22050, 1), BlockingPlayResult::OpenFailed);  // its caller reports it
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(in.backendName(), "none");
+    EXPECT_NE(in.errorText().find("no microphone here"), std::string::npos) << in.errorText();
+    EXPECT_NE(out.errorText().find("no loudspeaker here"), std::string::npos) << out.errorText();
+    EXPECT_EQ(said,
+              "sound: cannot open the input device: no microphone here (SUITE_SOUND=file captures the demo sound "
+              "instead)\nsound: cannot open the output device: no loudspeaker here (SUITE_SOUND=file replays into "
+              "SUITE_SOUND_OUT instead)\n");
+
+    // Asked for, or without a screen, the file device plays the demo sound.
+    for (auto [setting, qpa] : {std::pair{"file", "xcb"}, std::pair{(const char*)nullptr, "offscreen"}}) {
+        EnvGuard again{{"SUITE_SOUND", setting}, {"QT_QPA_PLATFORM", qpa}};
+        ASSERT_TRUE(in.open(44100, 2, WaveDelivery::toObject(&rec))) << in.errorText();
+        EXPECT_EQ(in.backendName(), "file");
+        in.close();
+    }
+    pump();
 }
 
 TEST(SoundBackend, RealTimeFileClockDeliversCaptureAndReplay)
@@ -201,5 +288,99 @@ TEST(PortAudio, ReplaysToJackInOrderAtAnyRate)
         pump();
         ASSERT_EQ(rec.seen.size(), 5u);
         EXPECT_EQ(rec.seen[4].kind, WaveCompletionKind::ReplayClosed);
+    }
+}
+
+TEST(PortAudio, ReplayIsHeardToItsEndWhenItsLastBufferIsDone)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    struct Case {
+        int rate, channels;
+    };
+    // Rates the server does not run are converted on the way, with the converter's delay.
+    for (Case c : {Case{22050, 1}, Case{44100, 2}, Case{8000, 1}, Case{12800, 2}, Case{1000, 1}, Case{11025, 2},
+                   Case{16000, 1}, Case{32000, 2}, Case{48000, 1}, Case{96000, 2}, Case{192000, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        JackListener listener;
+        ASSERT_TRUE(listener.open()) << listener.error();
+
+        // One second of a 1000 Hz tone (an eighth of the rate at the lowest) at half of full
+        // scale, in 8 buffers of odd sizes.
+        auto tone = wavgen::tone(std::min(1000, c.rate / 8), std::size_t(c.rate), c.rate, 0.5);
+        if (c.channels == 2)
+            tone = wavgen::interleave(tone, tone);
+        auto samples = wavgen::toPcm16(tone);
+        const std::size_t weights[8] = {5, 3, 7, 2, 6, 4, 9, 1};
+        WaveBuffer buffers[8];
+        std::size_t from = 0, sum = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            sum += weights[i];
+            const std::size_t to = std::size_t(c.rate) * sum / 37;
+            buffers[i].data = reinterpret_cast<char*>(samples.data() + from * std::size_t(c.channels));
+            buffers[i].bytes = std::uint32_t((to - from) * std::size_t(2 * c.channels));
+            buffers[i].user = i;
+            from = to;
+        }
+
+        // As the programs do: close as soon as the last buffer comes back played.
+        Recorder rec;
+        WaveOut wo;
+        std::size_t played = 0;
+        rec.onEvent = [&](const WaveCompletion& done) {
+            if (done.kind == WaveCompletionKind::ReplayDone && !done.handedBack && ++played == 8)
+                wo.close();
+        };
+        ASSERT_TRUE(wo.open(c.rate, c.channels, 16, WaveDelivery::toObject(&rec))) << wo.errorText();
+        const char* portAudioClient = nullptr;
+        ASSERT_EQ(PaJack_GetClientName(&portAudioClient), paNoError);
+        ASSERT_TRUE(listener.listenTo(portAudioClient));
+        listener.startRecording();
+        for (auto& b : buffers)
+            ASSERT_TRUE(wo.write(&b));
+        ASSERT_TRUE(waitFor([&] { return !rec.seen.empty() && rec.seen.back().kind == WaveCompletionKind::ReplayClosed; }));
+        EXPECT_EQ(played, 8u);
+        const auto heard = listener.stopRecording();
+        const double seconds = double(soundingFrames(heard, 0.25f)) / listener.rate();
+        std::printf("[ heard    ] %d Hz to %d Hz: %.4f s of 1 s\n", c.rate, listener.rate(), seconds);
+        EXPECT_NEAR(seconds, 1.0, 0.005);
+    }
+}
+
+TEST(PortAudio, BlockingPlayReturnsOnceTheSoundHasBeenHeard)
+{
+    REQUIRE_JACK();
+    EnvGuard env{{"SUITE_SOUND", "portaudio"}};
+    // The default output with the listener connected as soon as the stream exists, before the
+    // samples are written.
+    class ListenedOutput final : public BlockingOutput {
+    public:
+        explicit ListenedOutput(JackListener& listener) : listener_(listener) {}
+        bool open(int rate, int channels, WaveDelivery delivery) override
+        {
+            const char* client = nullptr;
+            if (!out_.open(rate, channels, std::move(delivery)) || PaJack_GetClientName(&client) != paNoError ||
+                !listener_.listenTo(client))
+                return false;
+            listener_.startRecording();
+            return true;
+        }
+        bool write(WaveBuffer* buffer) override { return out_.write(buffer); }
+        void close() override { out_.close(); }
+
+    private:
+        JackListener& listener_;
+        WaveOutBlockingOutput out_;
+    };
+    for (int rate : {22050, 8000}) {
+        SCOPED_TRACE(rate);
+        JackListener listener;
+        ASSERT_TRUE(listener.open()) << listener.error();
+        ListenedOutput out(listener);
+        const auto samples = wavgen::toPcm16(wavgen::tone(1000, std::size_t(rate) / 2, rate, 0.5));
+        ASSERT_EQ(playBlockingOn(out, waitAtMost, samples.data(), samples.size(), rate, 1), BlockingPlayResult::Played);
+        const double seconds = double(soundingFrames(listener.stopRecording(), 0.25f)) / listener.rate();
+        std::printf("[ heard    ] blocking, %d Hz to %d Hz: %.4f s of 0.5 s\n", rate, listener.rate(), seconds);
+        EXPECT_NEAR(seconds, 0.5, 0.005);
     }
 }

@@ -1,6 +1,6 @@
 // Rate conversion: tones in the pass band keep frequency and level, tones above the lower
 // Nyquist frequency do not come back as aliases or images, the stream does not depend on how it
-// is cut, the output is time-aligned with its input, and a looped sound loops seamlessly.
+// is cut, and the output is time-aligned with its input.
 #include "resampler.h"
 #include "soundtestsupport.h"
 
@@ -170,37 +170,5 @@ TEST(Resampler, SaysHowMuchInputIsStillInsideAndHowMuchMoreItNeeds)
         std::vector<float> rest(r.available());
         r.pull(rest.data(), rest.size());
         EXPECT_NEAR(r.bufferedInput(), 0.0, 1.0) << "flushed and pulled: nothing left";
-    }
-}
-
-TEST(Resampler, ALoopedSoundLoopsSeamlesslyAtTheNewRate)
-{
-    struct Case {
-        int in, out, channels;
-        std::size_t frames;  // a whole number of periods of hz (one frame at 0 Hz: a steady value)
-        double hz;
-        std::size_t outFrames;  // frames x out / in, by hand (at least one)
-    };
-    for (Case c : {Case{8000, 16000, 1, 400, 500, 800}, Case{44100, 11025, 2, 4400, 441, 1100},
-                   Case{22050, 16000, 1, 2205, 1000, 1600}, Case{16000, 44100, 2, 1600, 400, 4410},
-                   Case{44100, 11024, 1, 11025, 400, 2756}, Case{44100, 8000, 2, 1, 0, 1}}) {
-        SCOPED_TRACE(testing::Message() << c.in << " -> " << c.out << ", " << c.channels << " channels");
-        const auto ch = std::size_t(c.channels);
-        // Left a sine of amplitude 16000, right a cosine of amplitude 9000, both starting at one radian.
-        const auto sample = [&](std::size_t frame, std::size_t channel, int rate) {
-            const double phase = 2 * kPi * c.hz * double(frame) / rate + 1.0;
-            return channel == 0 ? 16000 * std::sin(phase) : 9000 * std::cos(phase);
-        };
-        std::vector<std::int16_t> in(c.frames * ch);
-        for (std::size_t f = 0; f < c.frames; ++f)
-            for (std::size_t k = 0; k < ch; ++k)
-                in[f * ch + k] = std::int16_t(std::lround(sample(f, k, c.in)));
-        const auto out = platform::resampleLoop(in, c.channels, c.in, c.out);
-        ASSERT_EQ(out.size(), c.outFrames * ch);
-        // From the first frame on (no lead-in, no seam), within the rounding of input and output.
-        for (std::size_t f = 0; f < c.outFrames; ++f)
-            for (std::size_t k = 0; k < ch; ++k)
-                ASSERT_NEAR(out[f * ch + k], sample(f, k, c.out), 1.5) << "frame " << f << " channel " << k;
-        EXPECT_EQ(platform::resampleLoop(in, c.channels, c.in, c.in), in);
     }
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 using namespace platform;
 using namespace soundtest;
@@ -220,6 +222,55 @@ TEST(WaveIn, CaptureAtALowerRateKeepsThePulseTrainsLevel)
     EXPECT_LE(rms, mean * std::sqrt(1 + 2 * 26.0) * 1.01);
 }
 
+TEST(WaveIn, LoopJoinsAreSeamlessWhereTheLoopIsNoWholeNumberOfFramesAtTheOpenedRate)
+{
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        int fileRate, rate, channels;
+        double hz;
+        std::size_t loopFrames;  // a whole number of periods at the file's rate
+        // loopFrames x rate / fileRate, by hand: 507.94, 110.25, 213.33, 264.6, 40
+    };
+    for (Case c : {Case{22050, 16000, 1, 630, 700}, Case{48000, 11025, 2, 1000, 480}, Case{44100, 12800, 1, 300, 735},
+                   Case{8000, 44100, 2, 500, 48}, Case{16000, 16000, 1, 400, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.fileRate << " -> " << c.rate);
+        const auto ch = std::size_t(c.channels);
+        // Left a sine of amplitude 16000, right a cosine of amplitude 9000.
+        const auto ideal = [&](std::size_t frame, std::size_t channel, int rate) {
+            const double phase = 2 * pi * c.hz * double(frame) / rate;
+            return channel == 0 ? 16000 * std::sin(phase) : 9000 * std::cos(phase);
+        };
+        std::vector<std::int16_t> loop(c.loopFrames * ch);
+        for (std::size_t f = 0; f < c.loopFrames; ++f)
+            for (std::size_t k = 0; k < ch; ++k)
+                loop[f * ch + k] = std::int16_t(std::lround(ideal(f, k, c.fileRate)));
+        const std::string path = tempPath("loop.wav");
+        ASSERT_TRUE(wavgen::writeWav16(path, c.fileRate, c.channels, loop));
+        auto env = fileDevice(path.c_str());
+
+        // Over half a second: dozens of joins. The captured sound is one continuous sine from
+        // its first frame on.
+        Recorder rec;
+        WaveIn in;
+        const std::size_t frames = std::size_t(c.rate) / 2;
+        BufferSet set(1, std::uint32_t(frames * 2 * ch));
+        ASSERT_TRUE(in.open(c.rate, c.channels, WaveDelivery::toObject(&rec))) << in.errorText();
+        in.addBuffer(&set.buffers[0]);
+        in.start();
+        soundTestClock().advance(frames);
+        pump();
+        ASSERT_EQ(rec.seen.size(), 1u);
+        const auto got = asSamples(rec.seen[0].data);
+        double departure = 0;
+        for (std::size_t f = 0; f < frames; ++f)
+            for (std::size_t k = 0; k < ch; ++k)
+                departure = std::max(departure, std::fabs(got[f * ch + k] - ideal(f, k, c.rate)));
+        std::printf("[ joins    ] %d -> %d Hz: departs from one sine by %.1f of 16000\n", c.fileRate, c.rate, departure);
+        EXPECT_LE(departure, 2.0);  // the rounding of the file's samples and of the captured ones
+        in.close();
+    }
+}
+
 TEST(WaveIn, DefaultInputIsTheBundledDemoElseATone)
 {
     const char* demoDir = SUITE_SOUND_TEST_ORVBASE;
@@ -305,6 +356,51 @@ TEST(WaveIn, FailuresAreReportedAndCallsOnAClosedDeviceDoNothing)
     pump();
     ASSERT_EQ(rec.seen.size(), 1u) << "the destructor closes and hands the buffer back";
     EXPECT_TRUE(rec.seen[0].stale);
+}
+
+TEST(WaveIn, ACaptureFileThatCannotBeReadIsAnOpenFailureWithItsReason)
+{
+    const std::string folder = tempPath("folder.wav");
+    std::filesystem::create_directories(folder);
+    const std::string broken = tempPath("broken.wav");
+    std::FILE* f = std::fopen(broken.c_str(), "wb");
+    std::fputs("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0", f);  // cut inside "fmt "
+    std::fclose(f);
+    struct Case {
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {folder, "is a folder"},
+        {tempPath("missing.wav"), "No such file or directory"},
+        {broken, "not a RIFF WAVE file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto env = fileDevice(c.path.c_str());
+        Recorder rec;
+        WaveIn in;
+        EXPECT_FALSE(in.open(16000, 2, WaveDelivery::toObject(&rec)));
+        EXPECT_NE(in.errorText().find(c.reason), std::string::npos) << in.errorText();
+        EXPECT_NE(in.errorText().find(c.path), std::string::npos) << in.errorText();
+        EXPECT_FALSE(in.isOpen());
+    }
+
+    // The demo sound unreadable (here a folder in its place): a steady tone, as with no demo.
+    const std::string base = tempPath("broken-orvbase");
+    std::filesystem::create_directories(base + "/data/demo/demo.wav");
+    auto env = fileDevice(nullptr);
+    EnvGuard orvbase{{"ORVBASE", base.c_str()}};
+    Recorder rec;
+    WaveIn in;
+    ASSERT_TRUE(in.open(16000, 1, WaveDelivery::toObject(&rec))) << in.errorText();
+    BufferSet set(1, 160 * 2);
+    in.addBuffer(&set.buffers[0]);
+    in.start();
+    soundTestClock().advance(160);
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    const auto got = asSamples(rec.seen[0].data);
+    EXPECT_NEAR(got[10], 16383 * std::sin(2 * 3.14159265 * 440 * 10 / 16000), 2);
 }
 
 TEST(WaveIn, CallbackDeliveryHandsBackBeforeResetReturnsAndCountsLiveBuffers)

@@ -2,6 +2,7 @@
 // completions come in order with the close last, the position stops while the queue is empty.
 #include "platform/soundbackend.h"
 #include "platform/waveout.h"
+#include "replayengine.h"
 #include "soundtestsupport.h"
 
 #include "wavgen/wavfile.h"
@@ -42,7 +43,133 @@ struct Blocks {
     std::vector<WaveBuffer> buffers;
 };
 
+// A device whose periods the test runs and which says how many queued frames have been heard,
+// as a device with a converter and output latency does: frames it has pulled are not yet heard.
+class LaggingDevice final : public ReplayDevice {
+public:
+    bool open(const StreamFormat& format, ReplaySource& source, std::string&) override
+    {
+        source_ = &source;
+        align_ = std::size_t(format.blockAlign());
+        return true;
+    }
+    void close() override { source_ = nullptr; }
+    std::uint64_t heardFrames(std::uint64_t pulled) const override { return std::min(pulled, heard); }
+
+    // One period of `frames` frames, then whatever is heard by now comes back.
+    void period(std::size_t frames)
+    {
+        std::vector<std::uint8_t> out(frames * align_);
+        source_->pull(out.data(), frames);
+        source_->settle();
+    }
+
+    std::uint64_t heard = 0;  // queued frames heard since the open, as the test says
+
+private:
+    ReplaySource* source_ = nullptr;
+    std::size_t align_ = 2;
+};
+
 }  // namespace
+
+TEST(WaveOut, ABufferComesBackWhenItHasBeenHeardNotWhenItWasTaken)
+{
+    Recorder rec;
+    LaggingDevice* device = nullptr;
+    ReplayEngine engine;
+    engine.setDeviceFactory([&] {
+        auto d = std::make_unique<LaggingDevice>();
+        device = d.get();
+        return d;
+    });
+    std::string error;
+    ASSERT_TRUE(engine.open({8000, 1, 16}, WaveDelivery::toObject(&rec), error)) << error;
+    Blocks blocks(2, {100, 50, 30});
+    engine.write(&blocks.buffers[0]);
+    engine.write(&blocks.buffers[1]);
+
+    // Step by step: what the device has heard, and which buffers are back (in queue order).
+    struct Step {
+        std::size_t period;  // frames pulled in this period
+        std::uint64_t heard;
+        std::size_t back;
+        std::uint64_t position;
+    };
+    const Step steps[] = {
+        {120, 0, 0, 0},    // buffer 0 and part of 1 taken, nothing heard
+        {0, 99, 0, 99},    // one frame of buffer 0 still on its way
+        {0, 100, 1, 100},  // buffer 0 heard to its end
+        {40, 149, 1, 149}, // buffer 1 taken whole, the queue runs dry
+        {40, 150, 2, 150},
+        {40, 150, 2, 150}, // only silence after it: the position stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "heard " << s.heard);
+        device->heard = s.heard;
+        if (s.period > 0)
+            device->period(s.period);
+        else
+            engine.settle();
+        pump();
+        ASSERT_EQ(rec.seen.size(), s.back);
+        EXPECT_EQ(engine.position(), s.position);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(rec.seen[i].user, i);
+        EXPECT_FALSE(rec.seen[i].handedBack);
+        EXPECT_EQ(rec.seen[i].bytesUsed, blocks.buffers[i].bytes);
+    }
+
+    // A reset hands back what is on its way with the part of it heard; what it left in the
+    // device's path is heard before anything queued after it.
+    rec.seen.clear();
+    engine.write(&blocks.buffers[0]);
+    engine.write(&blocks.buffers[1]);
+    device->period(120);  // queued frames 150 .. 270 taken
+    device->heard = 160;
+    ASSERT_TRUE(engine.reset());
+    pump();
+    ASSERT_EQ(rec.seen.size(), 2u);
+    EXPECT_EQ(rec.seen[0].bytesUsed, 10u * 2) << "10 frames of buffer 0 heard";
+    EXPECT_EQ(rec.seen[1].bytesUsed, 0u) << "20 frames of buffer 1 taken, none heard";
+    EXPECT_TRUE(rec.seen[0].handedBack && rec.seen[1].handedBack);
+    EXPECT_EQ(engine.position(), 0u);
+
+    rec.seen.clear();
+    engine.write(&blocks.buffers[2]);
+    device->period(30);  // queued frames 270 .. 300
+    device->heard = 280;  // still the sound from before the reset
+    engine.settle();
+    pump();
+    EXPECT_TRUE(rec.seen.empty());
+    EXPECT_EQ(engine.position(), 10u);
+    device->heard = 300;
+    engine.settle();
+    pump();
+    ASSERT_EQ(rec.seen.size(), 1u);
+    EXPECT_EQ(rec.seen[0].user, 2u);
+    EXPECT_FALSE(rec.seen[0].handedBack);
+    EXPECT_EQ(engine.position(), 30u);
+
+    // A close hands back the buffers taken and not yet reported, with what was heard of them,
+    // before the close notification. A trailing part frame counts with a buffer heard whole.
+    rec.seen.clear();
+    WaveBuffer odd = blocks.buffers[2];
+    odd.bytes = 2 * 20 + 1;
+    engine.write(&odd);
+    engine.write(&blocks.buffers[0]);
+    device->period(120);  // queued frames 300 .. 420
+    device->heard = 330;
+    ASSERT_TRUE(engine.close());
+    pump();
+    ASSERT_EQ(rec.seen.size(), 3u);
+    EXPECT_EQ(rec.seen[0].bytesUsed, 41u);
+    EXPECT_EQ(rec.seen[1].bytesUsed, 10u * 2);
+    EXPECT_TRUE(rec.seen[0].handedBack && rec.seen[1].handedBack);
+    EXPECT_EQ(rec.seen[2].kind, WaveCompletionKind::ReplayClosed);
+    EXPECT_FALSE(rec.seen[2].handedBack);
+}
 
 TEST(WaveOut, WritesExactlyWhatWasQueuedAndReportsEachBufferThenTheClose)
 {

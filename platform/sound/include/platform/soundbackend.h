@@ -3,7 +3,10 @@
 //
 // Environment, read at every WaveIn/WaveOut open:
 //   SUITE_SOUND        portaudio | file | none. Unset: portaudio when PortAudio has a default
-//                      device for the direction asked, else file. "none" makes every open fail.
+//                      device for the direction asked; without one, where the windows are on a
+//                      screen, no device (the open fails with PortAudio's reason), and on the
+//                      offscreen platform or with no display, file. "none", and any other
+//                      value, makes every open fail.
 //   SUITE_SOUND_IN     WAV file the file device captures from, looping (converted to the format
 //                      opened). Unset: $ORVBASE/data/demo/demo.wav; when that is missing or
 //                      unreadable, a built-in synthesised tone.
@@ -13,7 +16,10 @@
 //                      manual: it moves only when soundTestClock().advance() is called.
 //
 // PortAudio uses callback streams only; its library is initialised on first use with ALSA's and
-// JACK's messages on standard error silenced.
+// JACK's messages on standard error silenced. An open for a window (WaveDelivery::toObject) that
+// fails writes the device's reason on standard error ("sound: cannot open the input device: ..."),
+// since the programs' own messages only say that it failed; callers with a callback report
+// errorText() themselves.
 
 #include <cstdint>
 #include <cstddef>

@@ -4,9 +4,11 @@
 // Lifecycle, all calls from the owner's thread (the user-interface thread for window delivery):
 //   open(rate, channels, bits, delivery)  -> false with errorText() when no device can be opened
 //   write(b) ...                          queue buffers; each comes back as a ReplayDone
-//                                          completion once played (bytesUsed == bytes)
+//                                          completion once played (bytesUsed == bytes): heard,
+//                                          the converter's delay and the device's latency past,
+//                                          so closing after the last one loses nothing
 //   pause() / restart()                   hold and resume the queue (the device stays open)
-//   reset()                               hands back every queued buffer (bytesUsed = bytes played
+//   reset()                               hands back every queued buffer (bytesUsed = bytes heard
 //                                          of it); position returns to 0; not paused afterwards
 //   close()                               reset, release the device, then one ReplayClosed
 //                                          completion after the last ReplayDone
