@@ -3,14 +3,28 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace soundtest {
+
+namespace {
+
+// Clients of one user that share a name can collide even on different servers, and test
+// programs run side by side: each process names its clients after itself.
+std::string clientName(const char* role)
+{
+    return std::string("sound_") + role + "_" + std::to_string(getpid());
+}
+
+} // namespace
 
 bool jackServerRunning()
 {
     jack_status_t status;
-    jack_client_t* client = jack_client_open("platform_sound_probe", JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open(clientName("probe").c_str(), JackNoStartServer, &status);
     if (!client)
         return false;
     jack_client_close(client);
@@ -20,7 +34,7 @@ bool jackServerRunning()
 bool JackListener::open(double maxSeconds)
 {
     jack_status_t status;
-    client_ = jack_client_open("platform_sound_listener", JackNoStartServer, &status);
+    client_ = jack_client_open(clientName("listener").c_str(), JackNoStartServer, &status);
     if (!client_) {
         error_ = "no JACK server";
         return false;
