@@ -466,7 +466,7 @@ TEST_F(OrvRead, ReadsAreClampedToTheCallersBuffer) {
     std::vector<unsigned char> buffer(c.room + 64, 0xEE);
     EXPECT_EQ(orvreadframes(fd, 7, c.count, buffer.data(), c.room), c.expected);
     std::vector<int16_t> got(c.expected);
-    std::memcpy(got.data(), buffer.data(), 2 * c.expected);
+    if (c.expected > 0) std::memcpy(got.data(), buffer.data(), 2 * c.expected);
     EXPECT_EQ(got, ramp(c.expected, 7));
     for (size_t i = 2 * c.expected; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << "byte " << i;
   }
