@@ -102,7 +102,7 @@ SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
   if (newSize > oldSize && ::posix_fallocate(fd, 0, newSize) != 0) {
     // A partly emulated reservation may have lengthened the file with zeros: they are cut off
     // (should that fail too, the old bytes are still there, followed by zeros).
-    if (::ftruncate(fd, oldSize) != 0) errno = 0;
+    [[maybe_unused]] const int trimmed = ::ftruncate(fd, oldSize);
     ::close(fd);
     return SaveStatus::WriteFailed;
   }

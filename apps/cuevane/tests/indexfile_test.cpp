@@ -226,9 +226,9 @@ std::string withoutItemDates(std::string bytes) {
   return bytes;
 }
 
-MarkList marks(int count) {
+MarkList marks(int count, const std::string& label) {
   MarkList list;
-  for (int i = 0; i < count; ++i) list.append(i * 0.25, "MARK" + std::to_string(i));
+  for (int i = 0; i < count; ++i) list.append(i * 0.25, label + std::to_string(i));
   return list;
 }
 
@@ -245,15 +245,19 @@ TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimi
     const char* name;
     Kind kind;
     std::string file;  // in the folder "store"
+    int oldCount = 40, newCount = 400;  // marks of the old and the new index
   } cases[] = {
       {"text, through a temporary file", Kind::TextAtomic, "index.txt"},
       {"text, rewritten in place", Kind::TextInPlace, inPlaceName},
+      // A shorter index needs no more room, so only a write cut short can fail it.
+      {"text, rewritten in place with fewer marks", Kind::TextInPlace, inPlaceName, 400, 40},
       {"ORV, appended", Kind::OrvAppend, "take.orv"},
       {"ORV, rewritten", Kind::OrvRewrite, "take.orv"},
   };
-  const MarkList oldMarks = marks(40), newMarks = marks(400);
   const std::string audio = "/rec/take.wav";
   for (const Case& c : cases) {
+    // Different in every line, so that a write cut short shows.
+    const MarkList oldMarks = marks(c.oldCount, "OLD"), newMarks = marks(c.newCount, "NEW");
     for (bool viaLink : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (viaLink ? ", through a symbolic link" : ""));
       TempDir dir;
@@ -309,6 +313,11 @@ TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimi
         restore();
         const int status = saveUnderFileSizeLimit(limit, save);
         const std::string after = test::readText(target);
+        // Room for the old index and the new one (any temporary file or backup is no larger) is
+        // enough: the save must not fail then.
+        if (limit >= std::max(oldBytes.size(), newBytes.size())) {
+          EXPECT_EQ(status, static_cast<int>(SaveStatus::Saved));
+        }
         if (status == static_cast<int>(SaveStatus::Saved)) {
           ++saved;
           EXPECT_EQ(withoutItemDates(after), newBytes);
@@ -332,7 +341,7 @@ TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimi
         }
         EXPECT_EQ(namesIn(store), expected);
       }
-      EXPECT_GT(failed, 5);  // the limits really cut the save short, and left room for it too
+      EXPECT_GE(failed, 4);  // the limits really cut the save short, and left room for it too
       EXPECT_GT(saved, 0);
     }
   }
@@ -464,6 +473,9 @@ TEST(IndexFile, TextIndexRoundTripsAndSkipsLinesWithoutANumber) {
 
 TEST(IndexFile, WhichFormAndWhichTextPath) {
   EXPECT_TRUE(isOrvIndexPath("/a/b.orv"));
+  EXPECT_TRUE(isOrvIndexPath(".orv"));
+  EXPECT_FALSE(isOrvIndexPath("orv"));
+  EXPECT_FALSE(isOrvIndexPath(""));
   EXPECT_FALSE(isOrvIndexPath("/a/b.ORV"));
   EXPECT_FALSE(isOrvIndexPath("/a/b.orv.txt"));
   EXPECT_EQ(textIndexPathFor("/a/take.wav"), "/a/take.txt");
