@@ -128,6 +128,9 @@ TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
   di.type = 9;
   di.datasize = 4;
   di.framesize = 4;
+  Item bytes;  // 1-byte frames
+  bytes.type = 2;
+  bytes.datasize = 1;
   const std::string annotations = annotation(10, 5, "next") + annotation(20, 5, "more");
   struct Case {
     const char* what;
@@ -138,6 +141,8 @@ TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
     int frames;          // of the read of 2 frames from 0
   } cases[] = {
       {"speech, absent", speech({}), 0, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
+      {"bytes, absent", bytes, 0, 0, samples16(ramp(20), false), 0},
+      {"bytes, one held", bytes, 1, 1, samples16(ramp(20), false), 1},
       {"speech, unknown", speech({}), 3, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
       {"speech, negative", speech({}), -1, 0, samples16(ramp(20), false), 0},
       {"speech, one frame held", speech({}), 0, 2, samples16(ramp(20), false), 1},

@@ -379,10 +379,11 @@ namespace {
 TEST_F(OrvUpdate, UpdatesThroughASymbolicLinkChangeItsTargetAndKeepTheLink) {
   std::filesystem::create_directory(dir.path("store"));
   const std::string real = dir.path("store/real.orv");
-  const std::string link = dir.path("link.orv"), chain = dir.path("chain.orv");
+  const std::string link = dir.path("link.orv"), chain = dir.path("chain.orv"), absolute = dir.path("abs.orv");
   std::filesystem::create_symlink("store/real.orv", link);
   std::filesystem::create_symlink("link.orv", chain);
-  for (const std::string& via : {link, chain}) {
+  std::filesystem::create_symlink(real, absolute);
+  for (const std::string& via : {link, chain, absolute}) {
     SCOPED_TRACE(via);
     writeFile(real, orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)")}));
     std::filesystem::remove(dir.path("store/real.bak"));
@@ -397,7 +398,8 @@ TEST_F(OrvUpdate, UpdatesThroughASymbolicLinkChangeItsTargetAndKeepTheLink) {
     EXPECT_EQ(listItems(real), (std::vector<Entry>{{1, 1, "rec(a)", 4}, {1, 2, "rec(new)", 4}, {5, 1, "cuevane(x)", 11}}));
     EXPECT_EQ(readFile(dir.path("store/real.bak")), before);
     EXPECT_EQ(filesIn(dir.path("store")), (std::vector<std::string>{"real.bak", "real.orv"}));
-    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"chain.orv", "link.orv", "store"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(absolute));
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"abs.orv", "chain.orv", "link.orv", "store"}));
   }
 }
 
