@@ -4,6 +4,7 @@
 #include "orvlib/read.h"
 #include "orvlib/search.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,7 +54,10 @@ int openOrvLink(const orvdata& rec, const link_header& link, const std::string& 
     return -1;
   }
   if (link.linkdate < found.processdate) staleWarning(found.processdate, link.linkdate);
-  orvrecord(src)->datastart += link.offset;
+  // The linked item's data, and no more: what follows them is the next item's header and data.
+  orvdata* source = orvrecord(src);
+  source->dataend = source->datastart + std::max<int32_t>(found.length, 0);
+  source->datastart += link.offset;
   return src;
 }
 

@@ -207,15 +207,13 @@ int orvreadframes(int fd, int first, int count, void* buffer, size_t buffersize)
   auto* out = static_cast<unsigned char*>(buffer);
   // An item that is not a link holds its `length` bytes and no more, whatever its `datapresent`
   // says: bytes past them belong to the next item.
-  const int64_t held = src == fd && item.length > 0 ? item.length : 0;
-  if (isVariable(item)) {
-    const int64_t end = src == fd ? rec->datastart + held : INT64_MAX;
-    return readVariable(*source, first, count, out, buffersize, s, end);
-  }
+  // A linked item from another data file is bounded in the same way by the item it links to.
+  const int64_t end = src == fd ? rec->datastart + std::max<int64_t>(item.length, 0) : source->dataend;
+  if (isVariable(item)) return readVariable(*source, first, count, out, buffersize, s, end);
   const int64_t F = frameBytes(source->item);
   if (F <= 0) return 0;
-  if (src == fd) {
-    const int64_t frames = held / F;
+  if (end != INT64_MAX) {
+    const int64_t frames = std::max<int64_t>(end - source->datastart, 0) / F;
     if (first >= frames) return 0;
     count = static_cast<int>(std::min<int64_t>(count, frames - first));
   }

@@ -3,6 +3,7 @@
 #include "orvlib/update.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +26,10 @@ int orvcopyfile(const std::string& from, const std::string& to) {
     ::close(in);
     return -1;
   }
-  ::fchmod(out, 0664);
+  // Only a file made here gets the library's permission bits; a device (or another special file)
+  // named as the target keeps its own.
+  struct stat st;
+  if (::fstat(out, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(out, 0664);
   char block[16384];
   bool ok = true;
   for (ssize_t got; ok && (got = ::read(in, block, sizeof block)) != 0;) {
@@ -67,7 +71,24 @@ int makeBackup(const std::string& datafile, const std::string& backup) {
 
 }  // namespace
 
-int orvreplacefile(const std::string& rewritten, const std::string& datafile) {
+std::string orvlinktarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own bound on a chain of links
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0) break;
+    to.resize(static_cast<size_t>(n));
+    const size_t slash = at.rfind('/');
+    at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+  }
+  return at;
+}
+
+int orvreplacefile(const std::string& rewritten, const std::string& linkordata) {
+  // Renaming over a symbolic link would turn it into a plain file and leave its target old.
+  const std::string datafile = orvlinktarget(linkordata);
   const std::string backup = orvbackupname(datafile);
   if (backup == datafile) {
     ::unlink(rewritten.c_str());

@@ -187,7 +187,10 @@ int createFile(const std::string& path, main_header* hdr) {
   unsigned char bytes[ORV_HEADER_SIZE];
   orvencodemain(h, bytes);
   bool ok = detail::writeall(osfd, bytes, sizeof bytes);
-  ::close(osfd);
+  ok = ::close(osfd) == 0 && ok;
+  // A file that did not get its whole header (a full disk, a file-size limit) is no data file, and
+  // would refuse every later create of the name: it goes.
+  if (!ok) ::unlink(path.c_str());
   return ok ? 0 : -2;
 }
 

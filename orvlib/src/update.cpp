@@ -175,13 +175,31 @@ bool copyRemaining(int in, int out, Survey& s, int64_t& at) {
   return true;
 }
 
+// An OS file descriptor closed when it goes, also when a fatal error unwinds past it.
+struct OsFile {
+  int fd = -1;
+  OsFile() = default;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+  ~OsFile() { close(); }
+  int close() {
+    const int result = fd >= 0 ? ::close(fd) : 0;
+    fd = -1;
+    return result;
+  }
+};
+
 int rewrite(const std::string& path, Survey& s) {
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int rw = in >= 0 ? orvnewchannel(path, orvrecord(orvnewitems.front().fd)->item) : -1;
+  OsFile in;
+  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The rewritten file lies beside the file that is finally replaced (the one a symbolic link
+  // names), so that the rename puts it in place at once.
+  const std::string target = orvlinktarget(path);
+  int rw = in.fd >= 0 ? orvnewchannel(target, orvrecord(orvnewitems.front().fd)->item) : -1;
   // The rewritten file is a channel only so that a fatal error removes it; it is never merged.
   std::unique_ptr<orvdata> rwrec;
   auto fail = [&] {
-    if (in >= 0) ::close(in);
+    in.close();
     if (rwrec) {
       if (rwrec->osfd >= 0) ::close(rwrec->osfd);
       ::unlink(rwrec->ofilename.c_str());
@@ -193,18 +211,17 @@ int rewrite(const std::string& path, Survey& s) {
   orvdata* rwdata = orvrecord(rw);
   int64_t at = 0;
   const char* message = nullptr;
-  if (!copyRemaining(in, rwdata->osfd, s, at) || !writePending(rwdata->osfd, at, s.highest, message) ||
+  if (!copyRemaining(in.fd, rwdata->osfd, s, at) || !writePending(rwdata->osfd, at, s.highest, message) ||
       ::fsync(rwdata->osfd) != 0) {
     rwrec = detail::releaseslot(rw);
     return fail();
   }
-  ::close(in);
-  in = -1;
+  in.close();
   rwrec = detail::releaseslot(rw);
   int closed = ::close(rwrec->osfd);
   rwrec->osfd = -1;
   if (closed != 0) return fail();
-  int result = orvreplacefile(rwrec->ofilename, path);
+  int result = orvreplacefile(rwrec->ofilename, target);
   orvdropchannels();
   return result;
 }

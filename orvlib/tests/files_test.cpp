@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orv;
 using namespace orvtest;
@@ -247,6 +251,28 @@ TEST_F(OrvFiles, FatalErrorReportsRemovesChannelsAndExits) {
   progname = "orv";
   // The death-test child removed the channel's file; in this process it is still listed.
   EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+// A create that cannot write the whole header (a file-size limit here, a full disk alike) leaves
+// nothing behind, so that the name can be created once there is room.
+TEST_F(OrvFiles, AFailedCreateRemovesWhatItMade) {
+  const std::string path = dir.path("new.orv");
+  for (rlim_t limit : {rlim_t(0), rlim_t(1), rlim_t(511)}) {
+    SCOPED_TRACE(limit);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit cap{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) std::_Exit(2);
+      std::_Exit(orvopenfile(path, "c", nullptr) == -2 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  ASSERT_EQ(orvopenfile(path, "c", nullptr), 0);
+  EXPECT_EQ(readFile(path).size(), 512u);
 }
 
 }  // namespace

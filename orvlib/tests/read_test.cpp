@@ -32,6 +32,17 @@ Item speech(const std::vector<int16_t>& values, bool big = false) {
   return it;
 }
 
+// An AN item of variable records, as stored.
+Item annotationItem(int numframes, const std::string& records) {
+  Item it;
+  it.type = 5;
+  it.datasize = 1;
+  it.framesize = -1;
+  it.numframes = numframes;
+  it.data = records;
+  return it;
+}
+
 Item linkItem(const std::string& link, int numframes) {
   Item it;
   it.numframes = numframes;
@@ -117,6 +128,9 @@ TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
   di.type = 9;
   di.datasize = 4;
   di.framesize = 4;
+  Item bytes;  // 1-byte frames
+  bytes.type = 2;
+  bytes.datasize = 1;
   const std::string annotations = annotation(10, 5, "next") + annotation(20, 5, "more");
   struct Case {
     const char* what;
@@ -127,6 +141,8 @@ TEST_F(OrvRead, ItemsWithoutTheirDataReadNothingOfWhatFollows) {
     int frames;          // of the read of 2 frames from 0
   } cases[] = {
       {"speech, absent", speech({}), 0, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
+      {"bytes, absent", bytes, 0, 0, samples16(ramp(20), false), 0},
+      {"bytes, one held", bytes, 1, 1, samples16(ramp(20), false), 1},
       {"speech, unknown", speech({}), 3, 0, itemBytes(speech(ramp(50, 7000)), false), 0},
       {"speech, negative", speech({}), -1, 0, samples16(ramp(20), false), 0},
       {"speech, one frame held", speech({}), 0, 2, samples16(ramp(20), false), 1},
@@ -163,11 +179,7 @@ TEST_F(OrvRead, BigEndianSpeechReadsAsNativeSamples) {
 }
 
 TEST_F(OrvRead, AnnotationsAreReadInSequence) {
-  Item an;
-  an.type = 5;
-  an.datasize = 1;
-  an.framesize = -1;
-  an.numframes = 10;
+  Item an = annotationItem(10, "");
   for (int i = 0; i < 10; ++i) an.data += annotation(i * 100, 50, "m" + std::to_string(i));
   int fd = openFirst({an});
   item_header item = orvrecord(fd)->item;
@@ -381,6 +393,131 @@ TEST_F(OrvRead, DataFileLinksAndTheirStalenessWarning) {
       EXPECT_GE(source, 3);
       orvnextitem(fd, nullptr);
       EXPECT_EQ(orvrecord(source), nullptr);
+      orvclosefile(fd);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A link to an item of another data file delivers that item's frames and nothing after them, however
+// many frames the linking item claims: what follows is the next item's header and data.
+TEST_F(OrvRead, DataFileLinksAreBoundedByTheItemTheyLink) {
+  for (int held : {1, 100, 300}) {
+    // The linked item, then an item whose samples would be read if the bound were not kept.
+    Item linked = speech(ramp(held, 1));
+    linked.processdate = 0;
+    writeFile(dir.path("src.orv"), orvFile({linked, speech(std::vector<int16_t>(400, -5))}));
+    for (int claimed : {held - 1, held, held + 1, 4 * held}) {
+      for (int32_t offset : {0, 2, 2 * held - 2, 2 * held, 2 * held + 2}) {
+        SCOPED_TRACE("held " + std::to_string(held) + " claimed " + std::to_string(claimed) + " offset " +
+                     std::to_string(offset));
+        // Expected from the bytes: the linked item's 2 x held bytes less the offset, whole samples.
+        const int left = std::max(0, (2 * held - offset) / 2);
+        const int expected = std::min(claimed, left);
+        int fd = openFirst({linkItem(linkHeader("src.orv", 1, 1, 1, offset), claimed)});
+        if (claimed > 0) {
+          EXPECT_EQ(read16(fd, 0, claimed, expected), ramp(expected, 1 + offset / 2));
+        }
+        // One frame at a time, through the source's cache, up to the bound and one past it.
+        for (int first = std::max(0, expected - 2); first <= expected && first < claimed; ++first) {
+          std::vector<int16_t> one = read16(fd, first, 1, first < expected ? 1 : 0);
+          if (first < expected) {
+            EXPECT_EQ(one[0], 1 + offset / 2 + first);
+          }
+        }
+        orvclosefile(fd);
+      }
+    }
+  }
+}
+
+TEST_F(OrvRead, LinkedAnnotationsStopAtTheEndOfTheItemTheyLink) {
+  Item an = annotationItem(2, annotation(10, 5, "one") + annotation(20, 5, "two"));
+  an.processdate = 0;
+  // The item behind holds well-formed records too: they must not be taken for the linked item's.
+  Item behind = an;
+  behind.number = 2;
+  behind.data = annotation(30, 5, "not") + annotation(40, 5, "mine");
+  writeFile(dir.path("marks.orv"), orvFile({an, behind}));
+  Item linking = an;
+  linking.numframes = 4;
+  linking.datapresent = 2;
+  linking.data = linkHeader("marks.orv", 1, 5, 1);
+  int fd = openFirst({linking});
+  Buffer buf(orvallocbuffer(orvrecord(fd)->item, 1));
+  auto* mark = static_cast<an_rec*>(buf.get());
+  ASSERT_EQ(orvreadframes(fd, 0, 1, mark), 1);
+  EXPECT_STREQ(mark->label, "one");
+  ASSERT_EQ(orvreadframes(fd, 1, 1, mark), 1);
+  EXPECT_STREQ(mark->label, "two");
+  EXPECT_EQ(orvreadframes(fd, 2, 1, mark), 0);
+  // The next item's header begins right after them: its first byte is no record's length.
+  EXPECT_EQ(orvreadframes(fd, 0, 4, buf.get(), orvbuffersize(orvrecord(fd)->item, 4)), 0);
+}
+
+// A read never writes past the room the caller gives, on either side of the cache.
+TEST_F(OrvRead, ReadsAreClampedToTheCallersBuffer) {
+  struct Case {
+    int count;
+    size_t room;  // bytes
+    int expected;  // whole 2-byte frames that fit
+  } cases[] = {{100, 101, 50}, {100, 200, 100}, {100, 199, 99}, {8, 10, 5}, {8, 1, 0}, {300, 600, 300}, {400, 700, 350}};
+  int fd = openFirst({speech(ramp(500))});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " frames into " + std::to_string(c.room) + " bytes");
+    std::vector<unsigned char> buffer(c.room + 64, 0xEE);
+    EXPECT_EQ(orvreadframes(fd, 7, c.count, buffer.data(), c.room), c.expected);
+    std::vector<int16_t> got(c.expected);
+    if (c.expected > 0) std::memcpy(got.data(), buffer.data(), 2 * c.expected);
+    EXPECT_EQ(got, ramp(c.expected, 7));
+    for (size_t i = 2 * c.expected; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << "byte " << i;
+  }
+}
+
+// A file that ends inside a record (its length byte read, its fixed part or its text cut) gives
+// no record, however much the header promised.
+TEST_F(OrvRead, AFileCutInsideAVariableRecordGivesNoRecord) {
+  const std::string record = annotation(10, 5, "label");
+  for (size_t kept : {size_t(1), size_t(3), size_t(8), size_t(9), record.size() - 1}) {
+    SCOPED_TRACE("record cut after " + std::to_string(kept) + " bytes");
+    const std::string whole = orvFile({annotationItem(1, record)});
+    writeFile(path, whole.substr(0, whole.size() - record.size() + kept));
+    int fd = orvopenfile(path, "r", nullptr);
+    item_header item;
+    ASSERT_EQ(orvnextitem(fd, &item), 1);
+    Buffer buf(orvallocbuffer(item, 1));
+    EXPECT_EQ(orvreadframes(fd, 0, 1, buf.get()), 0);
+    orvclosefile(fd);
+  }
+}
+
+// Interleaved raw samples that end before the linking item does give the frames that are there
+// (and the read ends).
+TEST_F(OrvRead, AMultiplexedReadPastTheEndOfTheFileGivesWhatIsThere) {
+  std::vector<int16_t> stereo;
+  for (int i = 0; i < 10; ++i) {
+    stereo.push_back(static_cast<int16_t>(i));
+    stereo.push_back(static_cast<int16_t>(-i));
+  }
+  writeFile(dir.path("stereo.raw"), samples16(stereo, false));
+  writeFile(dir.path("three.raw"), std::string("\x80\x81\x82\x83\x84\x85\x86", 7));  // 8-bit, 3 channels
+  const int32_t now = static_cast<int32_t>(std::time(nullptr));
+  struct Case {
+    std::string link;
+    std::vector<int16_t> expected;
+  } cases[] = {
+      {linkHeader("stereo.raw", 0, 0, 0, 0, 1, now), ramp(10)},
+      // The right channel, shifted right by one: floor(-i / 2).
+      {linkHeader("stereo.raw", 0, 0, 0, 2, 1, now, 0, 0, -1), {0, -1, -1, -2, -2, -3, -3, -4, -4, -5}},
+      {linkHeader("three.raw", 0, 0, 0, 0, 2, now, 0, 128, 16), {0, 3, 6}},
+  };
+  for (const Case& c : cases) {
+    for (int claimed : {int(c.expected.size()) + 1, 5000}) {
+      int fd = openFirst({linkItem(c.link, claimed)});
+      EXPECT_EQ(read16(fd, 0, claimed, int(c.expected.size())), c.expected);
       orvclosefile(fd);
     }
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -131,6 +132,40 @@ TEST(OrvUpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
     }
     EXPECT_GT(failures, 10);  // the limit really did cut writes short
     EXPECT_EQ(seen.size(), c.messages);
+  }
+}
+
+// Open descriptors of this process.
+int openDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A rewrite that fails at any of its writes closes every file it opened: the data file it copies
+// from, the rewritten file and the channels.
+TEST(OrvUpdateFailure, AFailedRewriteClosesEveryFileItOpened) {
+  ScratchDir dir("/dev/shm");
+  const std::string path = dir.path("take.orv");
+  const std::string before = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)")});
+  for (rlim_t limit : {rlim_t(0), rlim_t(600), rlim_t(1100), rlim_t(before.size() + 100)}) {
+    SCOPED_TRACE(limit);
+    writeFile(path, before);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const int open = openDescriptors();
+      addItems(path, "rec(a)");
+      struct rlimit rl{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(4);
+      if (orvupdate(path) != 0) std::_Exit(5);
+      std::_Exit(openDescriptors() == open ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));
   }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,6 +368,119 @@ TEST_F(OrvUpdate, CopyingFilesAndBytes) {
   ::close(in);
   ::close(out);
   EXPECT_EQ(readFile(dir.path("part.bin")), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A data file reached through a symbolic link (or a chain of them) is updated where the link
+// points; the links stay links, the backup lies beside the file it copies.
+TEST_F(OrvUpdate, UpdatesThroughASymbolicLinkChangeItsTargetAndKeepTheLink) {
+  std::filesystem::create_directory(dir.path("store"));
+  const std::string real = dir.path("store/real.orv");
+  const std::string link = dir.path("link.orv"), chain = dir.path("chain.orv"), absolute = dir.path("abs.orv");
+  std::filesystem::create_symlink("store/real.orv", link);
+  std::filesystem::create_symlink("link.orv", chain);
+  std::filesystem::create_symlink(real, absolute);
+  for (const std::string& via : {link, chain, absolute}) {
+    SCOPED_TRACE(via);
+    writeFile(real, orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)")}));
+    std::filesystem::remove(dir.path("store/real.bak"));
+    newItem(1, "rec(new)", via);  // appended
+    ASSERT_EQ(orvupdate(via), 1);
+    newItem(5, "cuevane(x)", via);  // replaces AN 1: a rewrite
+    const std::string before = readFile(real);
+    ASSERT_EQ(orvupdate(via), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(chain));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "store/real.orv");
+    EXPECT_EQ(listItems(real), (std::vector<Entry>{{1, 1, "rec(a)", 4}, {1, 2, "rec(new)", 4}, {5, 1, "cuevane(x)", 11}}));
+    EXPECT_EQ(readFile(dir.path("store/real.bak")), before);
+    EXPECT_EQ(filesIn(dir.path("store")), (std::vector<std::string>{"real.bak", "real.orv"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(absolute));
+    EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"abs.orv", "chain.orv", "link.orv", "store"}));
+  }
+}
+
+// Data move in blocks of 16384 bytes: an item one byte longer than whole blocks keeps its last byte,
+// when it is appended and when a rewrite copies it.
+TEST_F(OrvUpdate, ItemsOneByteBeyondWholeCopyBlocksKeepTheirLastByte) {
+  for (int frames : {16385, 32769}) {
+    SCOPED_TRACE(frames);
+    writeFile(path, orvFile({item(5, 1, "cuevane(x)")}));
+    item_header h;
+    orvnewheader(h, 2, 0, 1, 1, 0.0001, 0, 0, 0, 0);  // 1-byte values: an odd length
+    orvsettext(h.history, "lx(long)");
+    std::vector<uint8_t> values(frames);
+    for (int i = 0; i < frames; ++i) values[i] = static_cast<uint8_t>(i * 13 + 1);
+    int ch = orvnewchannel(path, h);
+    ASSERT_EQ(orvwriteframes(ch, frames, values.data()), frames);
+    ASSERT_EQ(orvupdate(path), 1);
+    const std::string appended = readFile(path);
+    ASSERT_EQ(appended.size(), 512u + 512 + 4 + 512 + frames);
+    EXPECT_EQ(appended.substr(appended.size() - frames), std::string(values.begin(), values.end()));
+    newItem(5, "cuevane(x)");  // the long item follows the replaced one: the rewrite copies it
+    ASSERT_EQ(orvupdate(path), 1);
+    const std::string rewritten = readFile(path);
+    EXPECT_EQ(rewritten.substr(1024, frames), std::string(values.begin(), values.end()));
+    EXPECT_EQ(listItems(path), (std::vector<Entry>{{2, 1, "lx(long)", frames}, {5, 1, "cuevane(x)", 11}}));
+  }
+}
+
+// Only the types 1..30 take part in numbering; an item of another type in the file is kept as it is.
+TEST_F(OrvUpdate, NumbersCountOnlyKnownTypes) {
+  Item dc = item(30, 4, "dict(a)");
+  Item blankDc = blankItem(30, 6, "dict(b)");
+  Item stray = item(31, 9, "odd()");
+  Item negativeStray = blankItem(40, 12, "odd()");
+  writeFile(path, orvFile({dc, stray, blankDc, negativeStray, item(1, 1, "rec(a)")}));
+  item_header h;  // a DC item of one variable record: 36 fixed bytes and the text "x"
+  orvnewheader(h, 30, 0, 1, -1, 0.0001, 0, 0, 0, 0);
+  orvsettext(h.history, "dict(c)");
+  std::unique_ptr<void, decltype(&std::free)> record(orvallocbuffer(h, 1), &std::free);
+  std::strcpy(static_cast<char*>(orvrecorddata(record.get(), 30, 0)), "x");
+  ASSERT_EQ(orvwriteframes(orvnewchannel(path, h), 1, record.get()), 1);
+  newItem(1, "rec(b)");
+  ASSERT_EQ(orvupdate(path), 1);
+  std::vector<Entry> items = listItems(path);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[5], (Entry{30, 7, "dict(c)", 1 + 36 + 2}));  // after the blanked 30.06
+  EXPECT_EQ(items[6], (Entry{1, 2, "rec(b)", 4}));
+  // The same file rewritten (rec(a) replaced): the odd items are copied unchanged.
+  newItem(1, "rec(a)");
+  ASSERT_EQ(orvupdate(path), 1);
+  items = listItems(path);
+  EXPECT_EQ(items[1], (Entry{31, 9, "odd()", 4}));
+  EXPECT_EQ(items[3], (Entry{-40, 12, "odd()", 0}));
+  EXPECT_EQ(items.back(), (Entry{1, 3, "rec(a)", 4}));
+}
+
+// A copy that cannot write (a full device) or cannot read (a folder) fails; a device named as the
+// target keeps its permission bits.
+TEST_F(OrvUpdate, CopiesReportFailedReadsAndWrites) {
+  const std::string from = dir.path("from.bin");
+  writeFile(from, std::string(40000, 'd'));
+  struct stat devfull;
+  if (::stat("/dev/full", &devfull) == 0) {
+    EXPECT_EQ(orvcopyfile(from, "/dev/full"), -1);
+    struct stat after;
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_EQ(after.st_mode, devfull.st_mode);
+    int in = ::open(from.c_str(), O_RDONLY);
+    int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(orvcopybytes(100, in, full), 0);
+    ::close(in);
+    ::close(full);
+  }
+  EXPECT_EQ(orvcopyfile(dir.path(""), dir.path("to.bin")), -1);  // reading a folder fails
+  int folder = ::open(dir.path("").c_str(), O_RDONLY | O_DIRECTORY);
+  int out = ::open(dir.path("out.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  EXPECT_EQ(orvcopybytes(100, folder, out), 0);
+  ::close(folder);
+  ::close(out);
+  EXPECT_EQ(readFile(dir.path("out.bin")), "");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "indexfile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
 #include "orvrecording.h"
 #include "timetext.h"
@@ -25,6 +26,11 @@ std::int32_t unitsOf(double t) {
   if (!(units > std::numeric_limits<std::int32_t>::min()) || !(units < std::numeric_limits<std::int32_t>::max()))
     return units > 0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(units);  // toward zero
+}
+
+std::int32_t saturated(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
@@ -51,31 +57,59 @@ std::string indexText(const MarkList& rows) {
   return text;
 }
 
-// The file a path finally names, following symbolic links (also one that names no file yet).
-std::string linkTarget(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-    if (n <= 0) break;
-    to.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    path = to.front() == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
-  }
-  return path;
-}
-
-// Writes all of `text`; false on any failure (a full disk, a file-size limit).
-bool writeAll(int fd, const std::string& text) {
+// Writes all of `size` bytes at `offset`; false on any failure (a full disk, a file-size limit).
+bool writeAll(int fd, const char* data, std::size_t size, off_t offset = 0) {
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// The whole content of an open file; false when it cannot be read.
+bool readAll(int fd, std::string& content) {
+  content.clear();
+  char block[16384];
+  for (;;) {
+    const ssize_t n = ::pread(fd, block, sizeof block, static_cast<off_t>(content.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    content.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+// Rewrites an index where it is, for a folder that takes no new file. The room for the new text is
+// taken first, so that a full disk or a file-size limit fails before any old byte is touched; a
+// write that fails later all the same puts the old bytes back. Either way the file holds the old
+// index or the whole new one.
+SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  const bool canRestore = fd >= 0;
+  if (fd < 0) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);  // a write-only index
+  if (fd < 0) return SaveStatus::CannotOpenFile;
+  struct stat st {};
+  std::string old;
+  if (::fstat(fd, &st) != 0 || (canRestore && !readAll(fd, old))) {
+    ::close(fd);
+    return SaveStatus::WriteFailed;
+  }
+  const off_t oldSize = st.st_size;
+  const off_t newSize = static_cast<off_t>(text.size());
+  if (newSize > oldSize && ::posix_fallocate(fd, 0, newSize) != 0) {
+    // A partly emulated reservation may have lengthened the file with zeros: they are cut off
+    // (should that fail too, the old bytes are still there, followed by zeros).
+    [[maybe_unused]] const int trimmed = ::ftruncate(fd, oldSize);
+    ::close(fd);
+    return SaveStatus::WriteFailed;
+  }
+  bool ok = writeAll(fd, text.data(), text.size()) && ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0;
+  if (!ok && canRestore && writeAll(fd, old.data(), old.size()) && ::ftruncate(fd, oldSize) == 0) ::fsync(fd);
+  ok = ::close(fd) == 0 && ok;
+  return ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
 }  // namespace
@@ -109,15 +143,17 @@ std::vector<IndexRecord> indexRecords(const MarkList& rows) {
     const double next = i + 1 < rows.size() ? rows.timeOf(i + 1) : t;
     IndexRecord r;
     r.position = unitsOf(t);
-    r.size = static_cast<std::int32_t>(static_cast<std::int64_t>(unitsOf(next)) - r.position);
+    r.size = saturated(static_cast<std::int64_t>(unitsOf(next)) - r.position);
     r.label = rows.row(i).label.substr(0, kIndexLabelLimit);
     records.push_back(std::move(r));
   }
   return records;
 }
 
-SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath, const MarkList& rows) {
-  bool created = false;
+namespace {
+
+SaveStatus saveOrvUnguarded(const std::string& orvPath, const std::string& audioPath, const MarkList& rows,
+                            bool& created) {
   const int fd = orv::orvopenfile(orvPath, "w", nullptr);
   if (fd >= 0) {
     orv::orvclosefile(fd);
@@ -131,43 +167,45 @@ SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath
   orv::orvnewheader(item, kAnnotation, -1, 1, -1, kIndexFrameDuration, 0.0, 0, 0, 1);
   orv::orvsettext(item.history, indexHistory(audioPath));
 
-  auto fail = [&](int channel) {
-    if (channel >= 0) orv::orvclosefile(channel);
-    if (created) std::remove(orvPath.c_str());
-    return SaveStatus::WriteFailed;
-  };
   const int channel = orv::orvnewchannel(orvPath, item);
-  if (channel < 0) return fail(-1);
+  if (channel < 0) return SaveStatus::WriteFailed;
   for (IndexRecord& r : indexRecords(rows)) {
     orv::an_rec record{r.position, r.size, r.label.data()};
-    if (orv::orvwriteframes(channel, 1, &record) != 1) return fail(channel);
+    if (orv::orvwriteframes(channel, 1, &record) != 1) {
+      orv::orvclosefile(channel);
+      return SaveStatus::WriteFailed;
+    }
   }
-  if (orv::orvupdate(orvPath) != 1) {
-    if (created) std::remove(orvPath.c_str());
-    return SaveStatus::WriteFailed;
-  }
-  return SaveStatus::Saved;
+  return orv::orvupdate(orvPath) == 1 ? SaveStatus::Saved : SaveStatus::WriteFailed;
+}
+
+}  // namespace
+
+SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath, const MarkList& rows) {
+  bool created = false;
+  SaveStatus status = SaveStatus::WriteFailed;
+  // A damaged file (an item of negative length) or one of more items than an update handles must
+  // not end the program with the marks unsaved: the library's fatal errors abandon the save, which
+  // then fails like any other, the file as it was.
+  if (!orv::orvguarded([&] { status = saveOrvUnguarded(orvPath, audioPath, rows, created); }))
+    status = SaveStatus::WriteFailed;
+  if (status != SaveStatus::Saved && created) std::remove(orvPath.c_str());
+  return status;
 }
 
 SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
   const std::string text = indexText(rows);
   // A symbolic link keeps pointing at the index: the file it names is the one replaced.
-  const std::string target = linkTarget(path);
+  const std::string target = orv::orvlinktarget(path);
   // A fresh file beside the target, so that the rename replaces the old index in one step.
   std::string temporary = target + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    // The folder takes no new file (no write permission, a name too long for a suffix): an
-    // index that is itself writable is rewritten where it is.
-    const int inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (inPlace < 0) return SaveStatus::CannotOpenFile;
-    const bool ok = writeAll(inPlace, text) && ::ftruncate(inPlace, static_cast<off_t>(text.size())) == 0 &&
-                    ::fsync(inPlace) == 0;
-    return ::close(inPlace) == 0 && ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
-  }
+  // The folder takes no new file (no write permission, a name too long for a suffix): an index
+  // that is itself writable is rewritten where it is.
+  if (fd < 0) return rewriteInPlace(target, text);
   ::fchmod(fd, newFileMode(target));
   // Synced before the rename, so that a crash cannot leave an empty index in place of the old one.
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
     std::remove(temporary.c_str());
@@ -181,7 +219,10 @@ bool loadTextIndex(const std::string& path, MarkList& rows) {
   if (!in) return false;
   MarkList loaded;
   std::string line;
-  while (std::getline(in, line)) {
+  for (bool first = true; std::getline(in, line); first = false) {
+    // A UTF-8 byte-order mark, as some editors put at the start of a text file, is no part of the
+    // first line.
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     double t = 0.0;
     std::string word;

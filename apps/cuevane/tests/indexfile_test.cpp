@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -164,18 +167,24 @@ TEST(IndexFile, AFailedOrvUpdateIsAFailedSave) {
 }
 
 // Runs `save` in a child process whose files may grow to `limit` bytes, with SIGXFSZ ignored as
-// the programs do; the child's exit status is 0 when the save reported WriteFailed.
-int statusOfSaveUnderFileSizeLimit(rlim_t limit, const std::function<SaveStatus()>& save) {
+// the programs do; the result is the status the save reported, or -1 when the child did not say.
+int saveUnderFileSizeLimit(rlim_t limit, const std::function<SaveStatus()>& save) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit cap{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(2);
-    ::_exit(save() == SaveStatus::WriteFailed ? 0 : 1);
+    if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(100);
+    ::_exit(static_cast<int>(save()));
   }
   int status = -1;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
-  return status;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100)
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// The child's exit status is 0 when the save under the limit reported WriteFailed.
+int statusOfSaveUnderFileSizeLimit(rlim_t limit, const std::function<SaveStatus()>& save) {
+  return saveUnderFileSizeLimit(limit, save) == static_cast<int>(SaveStatus::WriteFailed) ? 0 : 1;
 }
 
 TEST(IndexFile, ASaveBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile) {
@@ -202,6 +211,238 @@ TEST(IndexFile, ASaveBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(statusOfSaveUnderFileSizeLimit(limit, [&] { return saveOrvIndex(orvPath, orvPath, many); }), 0);
   EXPECT_EQ(test::readText(orvPath), old);
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.txt", "take.orv"}));
+}
+
+// The bytes of an ORV file with the times at which its items were made cleared, so that two saves
+// of the same marks compare equal.
+std::string withoutItemDates(std::string bytes) {
+  for (std::size_t at = orv::ORV_HEADER_SIZE; at + orv::ORV_HEADER_SIZE <= bytes.size();) {
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 384), 4, '\0');  // processdate
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.data() + at + 412, 4);
+    if (length < 0) break;
+    at += orv::ORV_HEADER_SIZE + static_cast<std::size_t>(length);
+  }
+  return bytes;
+}
+
+MarkList marks(int count, const std::string& label) {
+  MarkList list;
+  for (int i = 0; i < count; ++i) list.append(i * 0.25, label + std::to_string(i));
+  return list;
+}
+
+// Every way a save reaches the disk, directly and through a symbolic link, under file-size limits
+// from nothing to more than the new index needs: afterwards the index holds its old bytes (the save
+// failed) or the whole new index (it succeeded), keeps its permission bits, the link stays a link
+// to it, and nothing else is left in either folder but an ORV rewrite's backup.
+TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimit) {
+  // A name that leaves no room for a temporary file's suffix: the index is rewritten in place, as
+  // when its folder takes no new file (which a folder's permissions cannot force on every user).
+  const std::string inPlaceName = std::string(NAME_MAX - 4, 'n') + ".txt";
+  enum class Kind { TextAtomic, TextInPlace, OrvAppend, OrvRewrite };
+  struct Case {
+    const char* name;
+    Kind kind;
+    std::string file;  // in the folder "store"
+    int oldCount = 40, newCount = 400;  // marks of the old and the new index
+  } cases[] = {
+      {"text, through a temporary file", Kind::TextAtomic, "index.txt"},
+      {"text, rewritten in place", Kind::TextInPlace, inPlaceName},
+      // A shorter index needs no more room, so only a write cut short can fail it.
+      {"text, rewritten in place with fewer marks", Kind::TextInPlace, inPlaceName, 400, 40},
+      {"ORV, appended", Kind::OrvAppend, "take.orv"},
+      {"ORV, rewritten", Kind::OrvRewrite, "take.orv"},
+  };
+  const std::string audio = "/rec/take.wav";
+  for (const Case& c : cases) {
+    // Different in every line, so that a write cut short shows.
+    const MarkList oldMarks = marks(c.oldCount, "OLD"), newMarks = marks(c.newCount, "NEW");
+    for (bool viaLink : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (viaLink ? ", through a symbolic link" : ""));
+      TempDir dir;
+      const std::string store = dir.file("store");
+      ASSERT_EQ(::mkdir(store.c_str(), 0755), 0);
+      const std::string target = store + "/" + c.file;
+      const bool orv = c.kind == Kind::OrvAppend || c.kind == Kind::OrvRewrite;
+      const std::string link = dir.file(orv ? "link.orv" : "link.txt");
+      if (viaLink) {
+        ASSERT_EQ(::symlink(("store/" + c.file).c_str(), link.c_str()), 0);
+      }
+      const std::string path = viaLink ? link : target;
+      auto save = [&] { return orv ? saveOrvIndex(path, audio, newMarks) : saveTextIndex(path, newMarks); };
+
+      // The old index, with permission bits of its own.
+      if (orv) {
+        ASSERT_TRUE(test::addSpeech(target, std::vector<std::int16_t>(2000, 5), 0.0001));
+        if (c.kind == Kind::OrvRewrite) {
+          ASSERT_EQ(saveOrvIndex(target, audio, oldMarks), SaveStatus::Saved);
+        }
+      } else {
+        // Saved under a short name first: a name without room for a temporary file takes no new index.
+        ASSERT_EQ(saveTextIndex(store + "/old.txt", oldMarks), SaveStatus::Saved);
+        ASSERT_EQ(std::rename((store + "/old.txt").c_str(), target.c_str()), 0);
+      }
+      ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+      const std::string oldBytes = test::readText(target);
+      const std::string backup = store + "/take.bak";
+      auto restore = [&] {
+        test::writeFile(target, std::vector<std::uint8_t>(oldBytes.begin(), oldBytes.end()));
+        ::chmod(target.c_str(), 0640);
+        std::remove(backup.c_str());
+      };
+
+      // The new index, saved without a limit.
+      ASSERT_EQ(save(), SaveStatus::Saved);
+      const std::string newBytes = withoutItemDates(test::readText(target));
+      ASSERT_NE(withoutItemDates(oldBytes), newBytes);
+      const bool rewrites = std::filesystem::exists(backup);
+      EXPECT_EQ(rewrites, c.kind == Kind::OrvRewrite);
+      restore();
+      const auto rootNames = namesIn(dir.path());
+      const auto storeNames = namesIn(store);
+
+      std::set<rlim_t> limits = {0, 1, 511, 512, 1023, 1024, 2048};
+      const std::size_t top = std::max(oldBytes.size(), newBytes.size()) + 1024;
+      for (std::size_t limit = 0; limit <= top; limit += top / 40) limits.insert(limit);
+      for (std::size_t size : {oldBytes.size(), newBytes.size()})
+        for (std::size_t near : {size - 1, size, size + 1}) limits.insert(near);
+      int failed = 0, saved = 0;
+      for (rlim_t limit : limits) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        restore();
+        const int status = saveUnderFileSizeLimit(limit, save);
+        const std::string after = test::readText(target);
+        // Room for the old index and the new one (any temporary file or backup is no larger) is
+        // enough: the save must not fail then.
+        if (limit >= std::max(oldBytes.size(), newBytes.size())) {
+          EXPECT_EQ(status, static_cast<int>(SaveStatus::Saved));
+        }
+        if (status == static_cast<int>(SaveStatus::Saved)) {
+          ++saved;
+          EXPECT_EQ(withoutItemDates(after), newBytes);
+        } else {
+          ++failed;
+          EXPECT_EQ(status, static_cast<int>(SaveStatus::WriteFailed));
+          EXPECT_EQ(after, oldBytes);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (viaLink) {
+          EXPECT_TRUE(std::filesystem::is_symlink(link));
+          EXPECT_EQ(std::filesystem::read_symlink(link), "store/" + c.file);
+        }
+        EXPECT_EQ(namesIn(dir.path()), rootNames);
+        std::vector<std::string> expected = storeNames;
+        if (status == static_cast<int>(SaveStatus::Saved) && rewrites) {
+          expected.push_back("take.bak");
+          std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(namesIn(store), expected);
+      }
+      EXPECT_GE(failed, 4);  // the limits really cut the save short, and left room for it too
+      EXPECT_GT(saved, 0);
+    }
+  }
+}
+
+// An ORV file that the library would end the program over (an item of negative length), or one of
+// more items than an update handles, fails the save instead: the file stays as it was.
+TEST(IndexFile, AnOrvSaveTheLibraryCannotDoFailsAndLeavesTheFile) {
+  TempDir dir;
+  const std::string damaged = dir.file("damaged.orv");
+  ASSERT_TRUE(test::addSpeech(damaged, std::vector<std::int16_t>(100, 1), 0.0001));
+  ASSERT_TRUE(test::appendDamagedCopy(damaged, damaged, [](orv::item_header& h) { h.length = -200; }));
+  const std::string crowded = dir.file("crowded.orv");
+  ASSERT_TRUE(test::addSpeech(crowded, std::vector<std::int16_t>(100, 1), 0.0001));
+  {
+    orv::item_header tiny{};  // 4000 more items of no data: 4001 in all
+    orv::orvnewheader(tiny, 16, 1, 4, 1, 0.005, 0.0, 0, 0, 0);
+    tiny.datapresent = 0;
+    std::string headers;
+    unsigned char bytes[orv::ORV_HEADER_SIZE];
+    for (int i = 1; i <= orv::ORV_MAX_ITEMS; ++i) {
+      tiny.subtype = i;
+      orv::orvencodeitem(tiny, bytes);
+      headers.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    }
+    std::ofstream(crowded, std::ios::binary | std::ios::app) << headers;
+  }
+  for (const std::string& path : {damaged, crowded}) {
+    SCOPED_TRACE(path);
+    const std::string before = test::readText(path);
+    const auto names = namesIn(dir.path());
+    EXPECT_EQ(saveOrvIndex(path, path, rowsOf({{1.0, "A"}, {2.0, "B"}})), SaveStatus::WriteFailed);
+    EXPECT_EQ(test::readText(path), before);
+    EXPECT_EQ(namesIn(dir.path()), names);
+  }
+  // The library is left ready for the next save.
+  ASSERT_TRUE(test::addSpeech(dir.file("good.orv"), std::vector<std::int16_t>(100, 1), 0.0001));
+  EXPECT_EQ(saveOrvIndex(dir.file("good.orv"), "a.wav", rowsOf({{1.0, "A"}})), SaveStatus::Saved);
+  EXPECT_EQ(test::itemsOfType(dir.file("good.orv"), 5).size(), 1u);
+}
+
+// A new ORV file that cannot get its header (a file-size limit here, a full disk alike) is not
+// left behind, so the same name saves once there is room.
+TEST(IndexFile, AFailedCreateLeavesNoFileAndTheNameSavesLater) {
+  TempDir dir;
+  const std::string path = dir.file("new.orv");
+  for (rlim_t limit : {rlim_t(0), rlim_t(100), rlim_t(600)}) {
+    SCOPED_TRACE(limit);
+    const int status = saveUnderFileSizeLimit(limit, [&] { return saveOrvIndex(path, "a.wav", rowsOf({{1.0, "A"}})); });
+    EXPECT_TRUE(status == static_cast<int>(SaveStatus::CannotOpenOrv) ||
+                status == static_cast<int>(SaveStatus::WriteFailed)) << status;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(saveUnderFileSizeLimit(0, [&] { return saveOrvIndex(path, "a.wav", rowsOf({})); }),
+            static_cast<int>(SaveStatus::CannotOpenOrv));
+  EXPECT_EQ(saveOrvIndex(path, "a.wav", rowsOf({{1.0, "A"}})), SaveStatus::Saved);
+  EXPECT_EQ(test::itemsOfType(path, 5).size(), 1u);
+}
+
+// Times beyond what 32 bits of 0.1 ms hold are stored as the farthest time there is (2^31 - 1 and
+// -2^31 units), and so are the sizes between them.
+TEST(IndexFile, FarMarksSaturateToTheLargest32BitTime) {
+  constexpr std::int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+  const auto records = indexRecords(rowsOf({{-1.0e9, "past"}, {0.0, "Start"}, {1.0e9, "far"}, {3.0e9, "farther"}}));
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].position, kMin);
+  EXPECT_EQ(records[0].size, kMax);  // 0 - (-2^31) does not fit: the largest size
+  EXPECT_EQ(records[1].size, kMax);
+  EXPECT_EQ(records[2].position, kMax);
+  EXPECT_EQ(records[2].size, 0);
+  EXPECT_EQ(records[3].position, kMax);
+
+  TempDir dir;
+  const std::string path = dir.file("take.orv");
+  ASSERT_TRUE(test::addSpeech(path, std::vector<std::int16_t>(100, 1), 0.0001));
+  ASSERT_EQ(saveOrvIndex(path, path, rowsOf({{0.0, "Start"}, {1.0e9, "far"}})), SaveStatus::Saved);
+  Recording r;
+  ASSERT_EQ(readOrvFile(path, r), ReadStatus::Ok);
+  ASSERT_EQ(r.index.marks.size(), 2u);
+  EXPECT_EQ(r.index.marks[0].size, kMax);
+  EXPECT_EQ(r.index.marks[1].position, kMax);
+}
+
+TEST(IndexFile, OpenIndexSkipsAByteOrderMark) {
+  TempDir dir;
+  const std::string path = dir.file("bom.txt");
+  for (const std::string& text : {std::string("\xEF\xBB\xBF" "1.50\tA\r\n2.00\tB\r\n"), std::string("1.50\tA\n2.00\tB\n")}) {
+    test::writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    MarkList rows;
+    ASSERT_TRUE(loadTextIndex(path, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.row(0).time, "1.50");
+    EXPECT_EQ(rows.row(0).label, "A");
+  }
+  // Only at the very start: elsewhere those bytes begin a line that is no mark.
+  const std::string inside = "1.50\tA\n\xEF\xBB\xBF" "2.00\tB\n";
+  test::writeFile(path, std::vector<std::uint8_t>(inside.begin(), inside.end()));
+  MarkList rows;
+  ASSERT_TRUE(loadTextIndex(path, rows));
+  EXPECT_EQ(rows.size(), 1u);
 }
 
 TEST(IndexFile, TextIndexRoundTripsAndSkipsLinesWithoutANumber) {
@@ -232,6 +473,9 @@ TEST(IndexFile, TextIndexRoundTripsAndSkipsLinesWithoutANumber) {
 
 TEST(IndexFile, WhichFormAndWhichTextPath) {
   EXPECT_TRUE(isOrvIndexPath("/a/b.orv"));
+  EXPECT_TRUE(isOrvIndexPath(".orv"));
+  EXPECT_FALSE(isOrvIndexPath("orv"));
+  EXPECT_FALSE(isOrvIndexPath(""));
   EXPECT_FALSE(isOrvIndexPath("/a/b.ORV"));
   EXPECT_FALSE(isOrvIndexPath("/a/b.orv.txt"));
   EXPECT_EQ(textIndexPathFor("/a/take.wav"), "/a/take.txt");

@@ -38,6 +38,17 @@ class MarkView : public ::testing::Test {
     ASSERT_TRUE(doc.onOpenDocument(QString::fromStdString(dir.file("take.wav"))));
     doc.initialUpdateViews();
   }
+  // Two marks in the list of an open WAV recording, and beside it an ORV file whose item chain
+  // holds a negative length, which the ORV library treats as fatal: the marks shown and its path.
+  std::pair<std::vector<std::string>, std::string> markAndDamage() {
+    openWav(8000, 8000);
+    view->insertMark("A", 0.25);
+    view->insertMark("B", 0.5);
+    const std::string damaged = dir.file("damaged.orv");
+    EXPECT_TRUE(addSpeech(damaged, distinctSamples(100), 0.0001));
+    EXPECT_TRUE(appendDamagedCopy(damaged, damaged, [](orv::item_header& h) { h.length = -512; }));
+    return {shown(), damaged};
+  }
   std::vector<std::string> shown() const {
     std::vector<std::string> out;
     for (const MarkRow& r : view->rows().rows()) out.push_back(r.time + " " + r.label);
@@ -253,14 +264,7 @@ TEST_F(MarkView, TheFirstSaveBesideAWavAsksBeforeReplacingAnUnrelatedFile) {
 }
 
 TEST_F(MarkView, ADamagedOrvFileOpenedOverMarksLeavesThemInPlace) {
-  openWav(8000, 8000);
-  view->insertMark("A", 0.25);
-  view->insertMark("B", 0.5);
-  const auto marked = shown();
-  // A file whose item chain holds a negative length, which the ORV library treats as fatal.
-  const std::string damaged = dir.file("damaged.orv");
-  ASSERT_TRUE(addSpeech(damaged, distinctSamples(100), 0.0001));
-  ASSERT_TRUE(appendDamagedCopy(damaged, damaged, [](orv::item_header& h) { h.length = -512; }));
+  const auto [marked, damaged] = markAndDamage();
 
   platform::MessageBoxCapture boxes;
   EXPECT_FALSE(doc.onOpenDocument(QString::fromStdString(damaged)));
@@ -270,6 +274,23 @@ TEST_F(MarkView, ADamagedOrvFileOpenedOverMarksLeavesThemInPlace) {
   EXPECT_EQ(doc.byteCount(), 8000 * 2);  // the recording that was open stays open
   for (int fd = 0; fd < orv::ORV_MAX_DESCRIPTORS; ++fd) EXPECT_EQ(orv::orvrecord(fd), nullptr) << fd;
   EXPECT_EQ(orv::orvgetconfig().fatalexit, nullptr);  // the program's own fatal handling is back
+}
+
+// Saving the marks into an ORV file that the library would end the program over fails like any
+// failed save: the message, the file as it was, the marks still in the list.
+TEST_F(MarkView, SavingIntoADamagedOrvFileSaysSoAndKeepsTheMarks) {
+  const auto [marked, damaged] = markAndDamage();
+  const std::string before = readText(damaged);
+  doc.setIndexPath(damaged);
+
+  platform::MessageBoxCapture boxes;
+  EXPECT_FALSE(view->saveIndex());
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.lastText().toStdString(), "Could not save index '" + damaged + "'");
+  EXPECT_EQ(readText(damaged), before);
+  EXPECT_EQ(shown(), marked);
+  EXPECT_EQ(doc.indexPath(), damaged);
+  for (int fd = 0; fd < orv::ORV_MAX_DESCRIPTORS; ++fd) EXPECT_EQ(orv::orvrecord(fd), nullptr) << fd;
 }
 
 TEST_F(MarkView, AFailedSaveSaysSoAndKeepsTheOldIndex) {

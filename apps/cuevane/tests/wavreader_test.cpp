@@ -101,5 +101,31 @@ TEST(WavReader, ADataChunkLongerThanTheFileGivesTheBytesThatAreThere) {
   EXPECT_EQ(r.samples, w.data);
 }
 
+// The bytes actually read are the recording, a last frame cut short included: 16-bit stereo with
+// 1203 data bytes gives 1203 bytes (300 whole frames and 3 bytes).
+TEST(WavReader, TheBytesOfALastFrameCutShortAreKept) {
+  TempDir dir;
+  struct Case {
+    std::uint16_t channels, bits;
+    std::size_t stored;
+    std::uint32_t stated;  // the data size field
+  } cases[] = {{2, 16, 1203, 1203}, {2, 16, 1200, 1200}, {1, 16, 11, 11}, {2, 8, 7, 7}, {2, 16, 1203, 5000},
+               {2, 16, 1203, 1001}, {2, 16, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " of " + std::to_string(c.stated));
+    WavImage w;
+    w.channels = c.channels;
+    w.bits = c.bits;
+    w.data = test::rampBytes((c.stored + 1) / 2);
+    w.data.resize(c.stored);
+    w.dataSizeField = c.stated;
+    test::writeFile(dir.file("cut.wav"), w.bytes());
+    Recording r;
+    ASSERT_EQ(readWavFile(dir.file("cut.wav"), r), ReadStatus::Ok);
+    const std::size_t read = std::min<std::size_t>(c.stored, c.stated);  // the bytes the file holds
+    EXPECT_EQ(r.samples, std::vector<std::uint8_t>(w.data.begin(), w.data.begin() + static_cast<std::ptrdiff_t>(read)));
+  }
+}
+
 }  // namespace
 }  // namespace cuevane

@@ -111,6 +111,7 @@ Status Reader::open(std::FILE* stream, const Policy& policy)
     const Status status = walk(policy);
     if (status != Status::Ok) {
         frames_ = heldFrames_ = 0;
+        partialBytes_ = 0;
         file_.reset();
     }
     return status;
@@ -122,6 +123,8 @@ void Reader::reset()
     format_ = Format{};
     frames_ = heldFrames_ = framesRead_ = 0;
     statedDataBytes_ = 0;
+    partialBytes_ = 0;
+    partialRead_ = false;
 }
 
 Status Reader::walk(const Policy& policy)
@@ -153,9 +156,13 @@ Status Reader::walk(const Policy& policy)
     if (!accepts(policy, format_))
         return Status::Unsupported;
 
-    heldFrames_ = std::min<std::uint64_t>(dataSize, in.remaining()) / format_.frameBytes();
+    const std::uint64_t heldBytes = std::min<std::uint64_t>(dataSize, in.remaining());
+    heldFrames_ = heldBytes / format_.frameBytes();
+    partialBytes_ = static_cast<std::size_t>(heldBytes % format_.frameBytes());
     frames_ = policy.extent == Extent::FileLength ? std::min<std::uint64_t>(dataSize, in.size()) / format_.frameBytes()
                                                   : heldFrames_;
+    if (frames_ != heldFrames_)
+        partialBytes_ = 0;  // silent frames follow the held ones: no frame was cut short
     return Status::Ok;
 }
 
@@ -174,6 +181,15 @@ std::size_t Reader::readBytes(std::uint8_t* into, std::size_t count)
     }
     framesRead_ += got;
     return got;
+}
+
+std::size_t Reader::readPartialFrame(std::uint8_t* into)
+{
+    // Only straight after the last whole frame, where the bytes are next in the file, and once.
+    if (!file_ || partialBytes_ == 0 || partialRead_ || framesRead_ != heldFrames_)
+        return 0;
+    partialRead_ = true;
+    return std::fread(into, 1, partialBytes_, file_.get());
 }
 
 std::size_t Reader::read16(std::int16_t* into, std::size_t count)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -256,6 +257,65 @@ TEST_F(WavReadTest, BytesAreGivenAsStoredAndOnlyWholeFramesThatAreThere)
     ASSERT_EQ(reader.readBytes(bytes.data(), 10), 3u);
     bytes.resize(12);
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 12));
+}
+
+// The bytes after the last whole frame that the file holds come apart, once the whole frames have
+// been read; the frame reads never give them. Expected counts from the sizes alone: held =
+// min(stated, stored), whole frames = held / frame bytes, partial = held % frame bytes.
+TEST_F(WavReadTest, TheBytesOfAFrameCutShortComeApartAfterTheWholeFrames)
+{
+    struct Case {
+        unsigned channels, bits;
+        std::size_t stored;                 // data bytes in the file
+        std::optional<std::uint32_t> stated;  // the data size field, when not `stored`
+        const Policy* policy;
+    } cases[] = {
+        {2, 16, 1203, {}, &wavread::kPcmMonoOrStereo},  {2, 16, 1200, {}, &wavread::kPcmMonoOrStereo},
+        {2, 16, 1201, {}, &wavread::kPcmMonoOrStereo},  {1, 16, 11, {}, &wavread::kPcmMonoOrStereo},
+        {2, 8, 7, {}, &wavread::kPcmMonoOrStereo},      {1, 8, 7, {}, &wavread::kPcmMonoOrStereo},
+        {2, 16, 1203, 1000, &wavread::kPcmMonoOrStereo}, {2, 16, 3, {}, &wavread::kPcmMonoOrStereo},
+        {2, 16, 1203, 5000, &wavread::kPcmMonoOrStereo}, {3, 16, 13, {}, &wavread::kPcm16At44100},
+        {2, 16, 1203, {}, &wavread::kPcmAnyLayout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + "x" + std::to_string(c.bits) + " bits, " + std::to_string(c.stored) +
+                     " bytes stored");
+        WavImage image;
+        image.channels = static_cast<std::uint16_t>(c.channels);
+        image.bits = static_cast<std::uint16_t>(c.bits);
+        image.rate = 44100;
+        for (std::size_t i = 0; i < c.stored; ++i)
+            image.data.push_back(static_cast<std::uint8_t>(i * 37 + 5));
+        image.dataSizeField = c.stated;
+        const std::string path = write(image);
+        const std::size_t frameBytes = c.channels * c.bits / 8;
+        const std::size_t held = std::min<std::size_t>(c.stated.value_or(c.stored), c.stored);
+        const std::size_t frames = held / frameBytes, partial = held % frameBytes;
+
+        Reader reader;
+        ASSERT_EQ(reader.open(path, *c.policy), Status::Ok);
+        EXPECT_EQ(reader.frames(), frames);
+        EXPECT_EQ(reader.partialFrameBytes(), partial);
+        std::vector<std::uint8_t> bytes(held + 8, 0xEE);
+        if (frames > 0) {
+            EXPECT_EQ(reader.readPartialFrame(bytes.data()), 0u);  // not before the whole frames
+            ASSERT_EQ(reader.readBytes(bytes.data(), frames - 1), frames - 1);
+            EXPECT_EQ(reader.readPartialFrame(bytes.data()), 0u);
+            ASSERT_EQ(reader.readBytes(bytes.data() + (frames - 1) * frameBytes, frames), 1u);
+        }
+        EXPECT_EQ(reader.readBytes(bytes.data(), 1), 0u);
+        EXPECT_EQ(reader.readPartialFrame(bytes.data() + frames * frameBytes), partial);
+        EXPECT_EQ(reader.readPartialFrame(bytes.data() + frames * frameBytes), 0u);  // once
+        bytes.resize(held);
+        EXPECT_EQ(bytes, std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + static_cast<std::ptrdiff_t>(held)));
+    }
+    // Frames that the file's length could hold beyond its end are silent: no frame was cut short.
+    WavImage image = stereo16(3);
+    image.data.push_back(0x55);
+    image.dataSizeField = 1000;
+    Reader reader;
+    ASSERT_EQ(reader.open(write(image), wavread::kPcmAnyLayout), Status::Ok);
+    EXPECT_EQ(reader.partialFrameBytes(), 0u);
 }
 
 TEST_F(WavReadTest, AHugeClaimInATinyFileGivesWhatTheExtentSays)

@@ -37,6 +37,10 @@ struct orvdata {
   int32_t dcoffset = 0;
   int32_t shift = 0;
   int osfd = -1;  // the record's own OS file (-1 for a remote link)
+  // Where the data a read may deliver stop: the end of the linked item of a data-file link's
+  // source; no bound otherwise (a raw file ends where it ends; an item's own data are bounded
+  // by its length).
+  int64_t dataend = INT64_MAX;
 };
 
 // The record of an open descriptor, or null.

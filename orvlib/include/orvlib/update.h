@@ -6,7 +6,8 @@
 // file: it merges every pending channel of that path (compared as exact text) and always consumes
 // them, on success and on failure. A new item replaces an older item of the same type with exactly
 // the same history; when nothing is replaced the items are appended, otherwise the file is rewritten
-// beside itself and renamed into place, the old file kept with the extension ".bak".
+// beside itself and renamed into place, the old file kept with the extension ".bak" (a data file
+// reached through a symbolic link: beside the file the link names, which is replaced, the link kept).
 // A failed update leaves the data file exactly as it was.
 
 #include "orvlib/format.h"
@@ -36,7 +37,13 @@ int orvupdate(const std::string& path);
 // Puts `rewritten` in place of `datafile`, keeping the old file as its ".bak" backup. 1 on
 // success; 0 when the backup name equals the data file's (the rewritten file is deleted), or when
 // the backup or the rename fails (the data file stays as it was, the rewritten file is deleted).
+// A data file reached through a symbolic link is replaced where the link points (the backup goes
+// beside it), and the link stays; `rewritten` must lie in that file's folder for the rename.
 int orvreplacefile(const std::string& rewritten, const std::string& datafile);
+
+// The file a path finally names, following symbolic links (also a link to a file that does not
+// exist yet); the path itself when it is no link. A relative link counts from the link's folder.
+std::string orvlinktarget(const std::string& path);
 
 // The backup name of a data file: its extension replaced by ".bak", or ".bak" appended.
 std::string orvbackupname(const std::string& datafile);

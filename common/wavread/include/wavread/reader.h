@@ -7,7 +7,7 @@
 // walk goes on to "data", whose size is the byte count of the samples. A chunk that would be
 // stepped over past the end of the file, or a header cut short, ends the walk: the file is not a
 // WAV file. A data chunk that claims more bytes than the file holds gives the whole frames that
-// are there, never more; or, under Extent::FileLength, as many as the file's whole length could
+// are there, never more (and, apart, the bytes of a last frame cut short); or, under Extent::FileLength, as many as the file's whole length could
 // hold, those beyond its end read as silence.
 //
 // Lifecycle: open() once (it reads the headers and leaves the file at the first sample); then
@@ -61,6 +61,13 @@ public:
     // Frames not read yet.
     std::uint64_t framesLeft() const { return frames_ - framesRead_; }
 
+    // Bytes of the data chunk that the file holds after the last whole frame (0 up to one less than
+    // a frame): the beginning of a frame cut short, which the frame reads never give.
+    std::size_t partialFrameBytes() const { return partialBytes_; }
+    // Reads those bytes, as stored, once every whole frame has been read: the result is their
+    // count (0 before that, or when there are none). For a program that keeps every byte read.
+    std::size_t readPartialFrame(std::uint8_t* into);
+
     // Reads up to `count` frames as 16-bit samples, channels interleaved (an 8-bit sample c becomes
     // (c - 128) * 256). Returns the frames read: fewer only at the end of the data or on a read error.
     std::size_t read16(std::int16_t* into, std::size_t count);
@@ -83,6 +90,8 @@ private:
     std::uint64_t heldFrames_ = 0;  // of frames_, those the file holds
     std::uint64_t framesRead_ = 0;
     std::uint32_t statedDataBytes_ = 0;
+    std::size_t partialBytes_ = 0;
+    bool partialRead_ = false;
 };
 
 // One stored sample as a 16-bit value.
