@@ -2,6 +2,7 @@
 
 #include "crossplot.h"
 #include "fxhistograms.h"
+#include "fxscale.h"
 #include "phonetogram.h"
 #include "vek/device.h"
 #include "vek/graph.h"
@@ -23,11 +24,11 @@ constexpr int kColour = 20;
 constexpr int kOverlayColour = 16;
 constexpr int kAxesColours = 20242420;
 constexpr int kOverlayColours = 20242416;
-// Histogram data x flags: the pair is the first bin's start and the scale's end ("first and end"),
-// so bin i is drawn from a + i x (b - a) / n (by equal ratios on the logarithmic Fx scale), over
-// the same range the bins were counted on; kept ranges.
-constexpr int kFxBinsFlags = 0x20C8;
-constexpr int kLinearBinsFlags = 0x2048;
+// Histogram data x flags: the pair is the first bin's start and the last bin's end, divided into
+// the n bins by n + 1 edges ("first and last"), so bin i is drawn from a + i x (b - a) / n (by
+// equal ratios on the logarithmic Fx scale), over the range it was counted on; kept ranges.
+constexpr int kFxBinsFlags = 0x20C4;
+constexpr int kLinearBinsFlags = 0x2044;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char text[256];
@@ -55,9 +56,10 @@ void axes(Range x, Range y, int xflags, int yflags, const char* xtitle, const ch
     vekgraph(xs, ys, 2, xflags, yflags, vekgraphaxes, kAxesColours, "", xtitle, ytitle);
 }
 
+// n bins: a step plot takes n + 1 edges for n values.
 void steps(Range x, const double* data, int n, int xflags, int colours) {
     const float xs[2] = {x.lo, x.hi};
-    vekgraph(xs, data, n, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
+    vekgraph(xs, data, n + 1, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
 }
 
 // A label ending at the right edge of the last plot box, `line` lines below the first.
@@ -71,12 +73,21 @@ public:
     Plotter(Recording& r, const PanelFlags& f, const PlotPage& page)
         : r_(r), f_(f), printing_(page.printing), count_(f.cellCount()) {}
 
-    void histogram(Range x, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
+    // Axes over x; the bins drawn from `bins` (the first bin's start and the last one's end), cut
+    // at the axes' box.
+    void histogram(Range x, Range bins, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
                    const double* data, int dxflags, int colours, const char* text) {
         SetPanel(index_++, count_, printing_);
         axes(x, y, axflags, ayflags, xtitle, ytitle);
-        steps(x, data, r_.m_nbins, dxflags, colours);
+        steps(bins, data, r_.m_nbins, dxflags, colours);
         label(text, kColour, 0);
+    }
+
+    // A histogram of percentages, its bins centred on the scale's whole steps of 100 / nbins.
+    void percentHistogram(float start, Range y, const char* xtitle, const double* data, const char* text) {
+        const auto first = static_cast<float>(PercentBinStart(start, r_.m_nbins));
+        histogram({start, start + 100}, {first, first + 100}, y, 0x44, 0xC0, xtitle, "Time (s)", data,
+                  kLinearBinsFlags, kAxesColours, text);
     }
 
     // A Dx panel and its regular-period partner, overlaid when asked.
@@ -86,14 +97,15 @@ public:
         const bool overlay = f_[Overlay] && f_[all];
         const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
         if (f_[all]) {
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours, "All Tx");
+            histogram(fx, fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours,
+                      "All Tx");
             if (overlay && f_[regular]) {
                 steps(fx, dxregular, r_.m_nbins, kFxBinsFlags, regularColours);
                 label("Regular Tx", kOverlayColour, 1);
             }
         }
         if (f_[regular] && !overlay)
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
+            histogram(fx, fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
                       "Regular Tx");
     }
 
@@ -103,14 +115,14 @@ public:
         pair(Dx1, Dx2, {threshold, top}, 0xC0, "Time (s)", r_.m_dx1.data(), r_.m_dx2.data());
         pair(Cum1, Cum2, {0, 100}, 0x40, "Time (%)", r_.m_cum1.data(), r_.m_cum2.data());
         if (f_[Qx])
-            histogram({0, 100}, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)}, 0x44, 0xC0,
-                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), kLinearBinsFlags, kAxesColours, "Qx");
+            percentHistogram(0, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)},
+                             "Close Quotient (%)", r_.m_qx.data(), "Qx");
         if (f_[Jitter])
-            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, 0x44, 0xC0,
-                      "Jitter %", "Time (s)", r_.m_jitter.data(), kLinearBinsFlags, kAxesColours, "Jitter");
+            percentHistogram(-50, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, "Jitter %",
+                             r_.m_jitter.data(), "Jitter");
         if (f_[Shimmer] && r_.hasSP())
-            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, 0x44, 0xC0,
-                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), kLinearBinsFlags, kAxesColours, "Shimmer");
+            percentHistogram(-50, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, "Shimmer %",
+                             r_.m_shimmer.data(), "Shimmer");
         const int levels = vekstate.params.greylevels;
         if (f_[Cx]) {
             CalcCrossplot(r_, levels);
