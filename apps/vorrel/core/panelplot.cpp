@@ -68,6 +68,81 @@ void label(const char* text, int colour, int line) {
     vektext(colour, static_cast<float>(vekgraphrec.right) - vekstrwidth(text), 1 - (2 + line) * h, text);
 }
 
+// The statistics panel in vector text: each line's label right-aligned to a colon shared by all,
+// its values after it; one column, two columns side by side (a wide, short panel) or each label
+// above its values (a narrow, tall one), whichever gives the largest characters.
+constexpr float kStatsMargin = 0.01f;
+constexpr float kStatsRoom = 1 - 2 * kStatsMargin;
+constexpr float kStatsLineFill = 0.8f;  // character height against line spacing, device text
+constexpr float kStatsCapFill = 0.55f;  // capital height against line spacing, vector text
+constexpr float kStatsGutter = 0.04f;   // between two columns
+const char* const kStatsColon = " : ";
+const char* const kStatsIndent = "  ";  // values under their label
+
+struct StatsLayout {
+    std::vector<std::pair<std::string, std::string>> entries;  // label, values
+    int columns = 1;
+    bool stacked = false;  // each label on a line of its own above its values
+    float size = 0;        // capital height, world units
+    float labelWidth = 0, colonWidth = 0, valueWidth = 0;  // at size 1
+};
+
+StatsLayout fitStats(const std::vector<std::string>& lines) {
+    StatsLayout best;
+    for (const auto& line : lines) {
+        const auto colon = line.find(kStatsColon);
+        std::string label = line.substr(0, colon), value = colon == std::string::npos ? "" : line.substr(colon + 3);
+        label.erase(0, label.find_first_not_of(' '));
+        best.labelWidth = std::max(best.labelWidth, vekfontwidth(label.c_str(), 1, 0, 1));
+        best.valueWidth = std::max(best.valueWidth, vekfontwidth(value.c_str(), 1, 0, 1));
+        best.entries.emplace_back(std::move(label), std::move(value));
+    }
+    best.colonWidth = vekfontwidth(kStatsColon, 1, 0, 1);
+    const int n = static_cast<int>(best.entries.size());
+    const float indent = vekfontwidth(kStatsIndent, 1, 0, 1);
+    auto consider = [&](int columns, bool stacked) {
+        const int rows = stacked ? 2 * n : (n + columns - 1) / columns;
+        const float column = (kStatsRoom - (columns - 1) * kStatsGutter) / columns;
+        const float width = stacked ? std::max(best.labelWidth, indent + best.valueWidth)
+                                    : best.labelWidth + best.colonWidth + best.valueWidth;
+        const float size = std::min(width > 0 ? column / width : 1.0f, kStatsCapFill / (rows + 1));
+        if (size > best.size) {
+            best.columns = columns;
+            best.stacked = stacked;
+            best.size = size;
+        }
+    };
+    consider(1, false);
+    consider(2, false);
+    consider(1, true);
+    return best;
+}
+
+void drawStatsLayout(const StatsLayout& l) {
+    const int n = static_cast<int>(l.entries.size());
+    const int rows = l.stacked ? 2 * n : (n + l.columns - 1) / l.columns;
+    const float pitch = 1.0f / (rows + 1);
+    const float column = (kStatsRoom - (l.columns - 1) * kStatsGutter) / l.columns;
+    const float used = l.stacked ? column : (l.labelWidth + l.colonWidth + l.valueWidth) * l.size;
+    // One column is centred in the panel; two fill it.
+    const float left = l.columns == 1 ? std::max(kStatsMargin, 0.5f - used / 2) : kStatsMargin;
+    for (int i = 0; i < n; ++i) {
+        const auto& [label, value] = l.entries[static_cast<std::size_t>(i)];
+        if (l.stacked) {
+            const float y = 1 - (2 * i + 1) * pitch;
+            vekfonttext(kColour, left, y, label.c_str(), l.size, 0, 1);
+            vekfonttext(kColour, left + vekfontwidth(kStatsIndent, l.size, 0, 1), y - pitch, value.c_str(), l.size, 0, 1);
+            continue;
+        }
+        const int col = i / rows, row = i % rows;
+        const float y = 1 - (row + 1) * pitch;
+        const float colon = left + col * (column + kStatsGutter) + l.labelWidth * l.size;
+        vekfonttext(kColour, colon - vekfontwidth(label.c_str(), l.size, 0, 1), y, label.c_str(), l.size, 0, 1);
+        vekfonttext(kColour, colon, y, kStatsColon, l.size, 0, 1);
+        vekfonttext(kColour, colon + l.colonWidth * l.size, y, value.c_str(), l.size, 0, 1);
+    }
+}
+
 class Plotter {
 public:
     Plotter(Recording& r, const PanelFlags& f, const PlotPage& page)
@@ -157,33 +232,23 @@ private:
         const auto lines = statsLines(r_);
         const float w = vekcharwidth();
         const float s = r_.hasLX() ? 1.0f / 11 : 0.1f;
-        // The lines stand as a column centred on 34 characters; in a narrow panel they move left,
-        // and where even the whole panel is too narrow they are drawn in vector text sized to it,
-        // so that every line stays whole.
-        constexpr float kMargin = 0.01f;
-        const float room = 1 - 2 * kMargin;
-        float widest = 0, widestUnit = 0;
-        for (const auto& line : lines) {
-            widest = std::max(widest, vekstrwidth(line.c_str()));
-            widestUnit = std::max(widestUnit, vekfontwidth(line.c_str(), 1, 0, 0));
-        }
-        float y = 1 - s;
-        if (widest <= room) {
-            const float x = std::max(kMargin, std::min(0.5f - 17 * w, 1 - kMargin - widest));
+        // The lines stand as a column centred on 34 characters of the device font; in a narrow
+        // panel they move left. Where the panel is too narrow for them, or too short for the
+        // device font's lines to stand apart, they are drawn in vector text sized to the panel.
+        float widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, vekstrwidth(line.c_str()));
+        if (widest <= kStatsRoom && vekcharheight() <= kStatsLineFill * s) {
+            const float x = std::max(kStatsMargin, std::min(0.5f - 17 * w, 1 - kStatsMargin - widest));
+            float y = 1 - s;
             for (const auto& line : lines) {
                 vektext(kColour, x, y, line.c_str());
                 y -= s;
             }
             return;
         }
-        const float size = widestUnit > 0 ? std::min(room / widestUnit, 0.6f * s) : 0.6f * s;
-        for (const auto& line : lines) {
-            vekfonttext(kColour, kMargin, y, line.c_str(), size, 0, 0);
-            y -= s;
-        }
+        drawStatsLayout(fitStats(lines));
         vekflush();
     }
-
     Recording& r_;
     const PanelFlags& f_;
     bool printing_;

@@ -129,16 +129,25 @@ struct Reference {
         return hi - lo;
     }
 
-    struct Shimmer {
+    struct Perturbation {
         std::vector<double> bins;
         double mean = 0;
     };
-    Shimmer shimmer() const {
-        Shimmer s{std::vector<double>(nb, 0)};
+    Perturbation jitter() const {
+        return perturbation([&](long m) { return double(T[m]); });
+    }
+    Perturbation shimmer() const {
         const long n = static_cast<long>(T.size());
         std::vector<long> start(n + 1, 0);
         for (long k = 0; k < n; ++k) start[k + 1] = start[k] + T[k];
-        auto amplitude = [&](long m) { return peakToPeak(start[m], start[m + 1]); };
+        return perturbation([&](long m) { return double(peakToPeak(start[m], start[m + 1])); });
+    }
+    // How much the measure of each centre period falls short of the mean over it and its four
+    // neighbours (pauses there count as the centre), in percent, by time.
+    template <typename Measure>
+    Perturbation perturbation(Measure amplitude) const {
+        Perturbation s{std::vector<double>(nb, 0)};
+        const long n = static_cast<long>(T.size());
         double sa = 0, sw = 0;
         for (long k = 2; k < n - 3; ++k) {
             if (T[k] >= limit) continue;
@@ -236,7 +245,7 @@ struct Layout {
 // A recording of mixedPeriods() with its items laid out as given: LX contact pulses that grow from
 // cycle to cycle (every fourth clipped flat at its top), on a baseline that wanders and is clipped
 // flat at its lowest, with a dip in its first two samples; speech whose level changes with each
-// cycle. SP ends before the periods do and LX a little before that.
+// cycle, each cycle starting at its peak. SP ends before the periods do and LX a little before that.
 Recording laidOut(const Layout& at) {
     Recording r = test::txRecording(mixedPeriods());
     r.m_txhdr.offset = at.tx;
@@ -254,7 +263,7 @@ Recording laidOut(const Layout& at) {
                         -7000.0);  // clipped: a flat minimum
     };
     auto spShape = [&](long k, double phase, double) {
-        return (1500 + 400 * (k % 5) + 20 * (k % 11)) * std::sin(2 * M_PI * phase) + noise(seed);
+        return (1500 + 400 * (k % 5) + 20 * (k % 11)) * std::cos(2 * M_PI * phase) + noise(seed);
     };
     orv::orvnewheader(r.m_lxhdr, 2, 0, 2, 1, 1.0 / at.lxRate, at.lx, 1, 0, 0);
     orv::orvnewheader(r.m_sphdr, 1, 0, 2, 1, 1.0 / at.spRate, at.sp, 1, 0, 0);
@@ -265,6 +274,9 @@ Recording laidOut(const Layout& at) {
     (*r.m_lx)[0] = -20000;
     (*r.m_lx)[1] = -12000;
     r.m_lxhdr.numframes = static_cast<std::int32_t>(r.m_lx->size());
+    // The last two speech samples, in the period that runs past the item's end, stand out.
+    r.m_sp->rbegin()[1] = 25000;
+    r.m_sp->back() = -25000;
     r.m_sphdr.numframes = static_cast<std::int32_t>(r.m_sp->size());
     return r;
 }
@@ -308,10 +320,16 @@ TEST(VorrelMeasures, ClosedQuotientShimmerAndPhonetogramMatchTheRules) {
         EXPECT_NEAR(r.m_cqmean, qx.mean, 1e-9);
         EXPECT_NEAR(r.m_cqstd, qx.spread, 1e-9);
 
-        const auto shimmer = ref.shimmer();
-        for (int i = 0; i < r.m_nbins; ++i)
+        const auto shimmer = ref.shimmer(), jitter = ref.jitter();
+        for (int i = 0; i < r.m_nbins; ++i) {
             EXPECT_NEAR(r.m_shimmer[i], shimmer.bins[i] == 0 ? 0.001 : shimmer.bins[i], 1e-12) << "shimmer bin " << i;
+            EXPECT_NEAR(r.m_jitter[i], jitter.bins[i] == 0 ? 0.001 : jitter.bins[i], 1e-12) << "jitter bin " << i;
+        }
         EXPECT_NEAR(r.m_shimmermean, shimmer.mean, 1e-9);
+        EXPECT_NEAR(r.m_jittermean, jitter.mean, 1e-9);
+        EXPECT_EQ(r.m_shimmermax, *std::max_element(shimmer.bins.begin(), shimmer.bins.end()));
+        EXPECT_EQ(r.m_jittermax, *std::max_element(jitter.bins.begin(), jitter.bins.end()));
+        EXPECT_LT(r.m_jittermax, 1.0);
         EXPECT_GT(shimmer.mean, 2);
 
         CalcPhonetogram(r, 16);

@@ -280,5 +280,96 @@ TEST(VorrelPanelPlot, StatisticsLinesStayWholeInEveryGrid) {
     }
 }
 
+// Runs of text lines in vector strokes: the y extents of the strokes inside a box, merged where
+// they overlap, top line first (device y grows upwards).
+std::vector<std::pair<int, int>> strokeLines(int colour, int left, int right, int bottom, int top) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& sgm : test::recordedSegments()) {
+        const int lo = std::min(sgm.y0, sgm.y1), hi = std::max(sgm.y0, sgm.y1);
+        if (sgm.colour == colour && std::min(sgm.x0, sgm.x1) >= left && std::max(sgm.x0, sgm.x1) <= right &&
+            lo >= bottom && hi <= top)
+            spans.emplace_back(lo, hi);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> lines;
+    for (const auto& [lo, hi] : spans)
+        if (!lines.empty() && lo <= lines.back().second)
+            lines.back().second = std::max(lines.back().second, hi);
+        else
+            lines.emplace_back(lo, hi);
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(VorrelPanelPlot, StatisticsAreWholeAndLegibleInEveryGridAndWindow) {
+    // Every grid of 1 to 10 panels (the statistics last) in the default view (900 x 610 under the
+    // menu, tool and status bars, a 14-unit device font), a short, a narrow and a very narrow one.
+    // Measured on what is drawn: device-font lines must all be there, inside the panel and at least
+    // a character height plus 2 apart; vector lines (strokes) must stand apart by 2 units or more
+    // with glyphs of at least 8 units in the default view (6 in the short and narrow ones, 4 where
+    // four columns leave 85 units a panel), and every label and value must be drawn inside the
+    // panel.
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::vector<std::string> lines = statsLines(r);
+    const Panel order[] = {Dx1, Cum1, Dx2, Cum2, Qx, Jitter, Shimmer, Cx, Phonet};
+    struct Window {
+        const char* name;
+        int width, height, legible;
+    };
+    const Window windows[] = {{"default", 900, 610, 8}, {"short", 1600, 300, 6}, {"narrow", 480, 850, 6},
+                              {"very narrow", 340, 610, 4}};
+    constexpr int kCharHeight = 14;
+    for (const Window& win : windows)
+        for (int count = 1; count <= 10; ++count) {
+            SCOPED_TRACE(testing::Message() << win.name << ", " << count << " panels");
+            PanelFlags flags;
+            flags.on.fill(0);
+            for (int k = 0; k + 1 < count; ++k) flags[order[k]] = 1;
+            flags[Stats] = 1;
+            test::usePlotRecorder(win.width, win.height, kCharHeight);
+            plotPanels(r, flags, {});
+            const int left = vekdevx(0), right = vekdevx(1), bottom = vekdevy(0), top = vekdevy(1);
+            std::vector<int> rows;
+            for (const auto& t : test::recordedTexts())
+                if (std::find(lines.begin(), lines.end(), t.s) != lines.end()) {
+                    rows.push_back(t.y);
+                    EXPECT_GE(t.x, left) << t.s;
+                    EXPECT_LE(t.x + static_cast<int>(t.s.size()) * test::kRecorderCharWidth, right) << t.s;
+                    EXPECT_GE(t.y, bottom) << t.s;
+                    EXPECT_LE(t.y + kCharHeight, top) << t.s;
+                }
+            if (!rows.empty()) {
+                EXPECT_EQ(rows.size(), lines.size());
+                for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k - 1] - rows[k], kCharHeight + 2);
+                continue;
+            }
+            const auto drawn = strokeLines(20, left, right, bottom, top);
+            ASSERT_GE(drawn.size(), 5u);
+            for (std::size_t k = 0; k < drawn.size(); ++k) {
+                EXPECT_GE(drawn[k].second - drawn[k].first, win.legible) << "line " << k;
+                if (k > 0) {
+                    EXPECT_GE(drawn[k - 1].first - drawn[k].second, 2) << "line " << k;
+                }
+            }
+            // The same drawing on a device that takes the text whole: every label and value.
+            test::usePlotRecorder(win.width, win.height, kCharHeight, true);
+            plotPanels(r, flags, {});
+            std::vector<std::string> texts;
+            for (const auto& t : test::recordedFontTexts())
+                if (t.x >= left && t.x + static_cast<int>(t.s.size()) * t.size * 3 / 4 <= right && t.y >= bottom &&
+                    t.y + t.size <= top)
+                    texts.push_back(t.s);
+            for (const auto& line : lines) {
+                const auto colon = line.find(" : ");
+                ASSERT_NE(colon, std::string::npos);
+                const std::string label = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), label), 1) << label;
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), line.substr(colon + 3)), 1) << line;
+            }
+        }
+}
+
 }  // namespace
 }  // namespace vorrel
