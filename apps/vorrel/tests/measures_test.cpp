@@ -220,10 +220,10 @@ std::vector<std::int32_t> mixedPeriods() {
 // Samples at `rate` from `start` seconds on, of a signal shaped per TX cycle: `shape`(k, phase,
 // seconds of the cycle) for the cycle k the sample time falls in (cycles counted from txStart).
 template <typename Shape>
-Samples overCycles(const std::vector<std::int32_t>& T, double txStart, double start, int rate, std::size_t count,
-                   Shape shape) {
+Samples overCycles(const std::vector<std::int32_t>& T, double frame, double txStart, double start, int rate,
+                   std::size_t count, Shape shape) {
     std::vector<double> starts = {txStart};
-    for (std::int32_t p : T) starts.push_back(starts.back() + p * 1e-6);
+    for (std::int32_t p : T) starts.push_back(starts.back() + p * frame);
     Samples x(count);
     std::size_t k = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -240,6 +240,7 @@ Samples overCycles(const std::vector<std::int32_t>& T, double txStart, double st
 struct Layout {
     double sp, lx, tx;  // item offsets, seconds
     int spRate, lxRate;
+    double txFrame = 0.000001;  // periods in frames of this many seconds
 };
 
 // A recording of mixedPeriods() with its items laid out as given: LX contact pulses that grow from
@@ -248,9 +249,11 @@ struct Layout {
 // cycle, each cycle starting at its peak. SP ends before the periods do and LX a little before that.
 Recording laidOut(const Layout& at) {
     Recording r = test::txRecording(mixedPeriods());
+    for (std::int32_t& p : *r.m_tx) p = static_cast<std::int32_t>(std::lround(p * 1e-6 / at.txFrame));
+    r.m_txhdr.frameduration = at.txFrame;
     r.m_txhdr.offset = at.tx;
     double span = 0;
-    for (std::int32_t p : *r.m_tx) span += p * 1e-6;
+    for (std::int32_t p : *r.m_tx) span += p * at.txFrame;
     const double end = at.tx + span;
     unsigned seed = 11;
     auto lxShape = [&](long k, double phase, double length) {
@@ -267,9 +270,9 @@ Recording laidOut(const Layout& at) {
     };
     orv::orvnewheader(r.m_lxhdr, 2, 0, 2, 1, 1.0 / at.lxRate, at.lx, 1, 0, 0);
     orv::orvnewheader(r.m_sphdr, 1, 0, 2, 1, 1.0 / at.spRate, at.sp, 1, 0, 0);
-    r.m_lx = overCycles(*r.m_tx, at.tx, at.lx, at.lxRate, static_cast<std::size_t>((end - 0.05 - at.lx) * at.lxRate),
+    r.m_lx = overCycles(*r.m_tx, at.txFrame, at.tx, at.lx, at.lxRate, static_cast<std::size_t>((end - 0.05 - at.lx) * at.lxRate),
                         lxShape);
-    r.m_sp = overCycles(*r.m_tx, at.tx, at.sp, at.spRate, static_cast<std::size_t>((end - 0.3 - at.sp) * at.spRate),
+    r.m_sp = overCycles(*r.m_tx, at.txFrame, at.tx, at.sp, at.spRate, static_cast<std::size_t>((end - 0.3 - at.sp) * at.spRate),
                         spShape);
     (*r.m_lx)[0] = -20000;
     (*r.m_lx)[1] = -12000;
@@ -289,6 +292,7 @@ const Layout kLayouts[] = {
     {0.3, 0.3, 0.3, 12000, 12000},          // together
     {0.5, 0.41, 0.02, 10000, 10000},        // periods before both signals start
     {0.0, 0.1, 0.1022, 16000, 11025},       // the first period's minimum search reaches LX's start
+    {0.0123, 0.0611, 0.0123, 10000, 10000, 0.0001},  // periods in frames of one speech sample
 };
 
 // ---- The tests ----------------------------------------------------------------------------------
