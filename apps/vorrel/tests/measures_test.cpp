@@ -266,6 +266,11 @@ Recording laidOut(const Layout& at) {
                         -7000.0);  // clipped: a flat minimum
     };
     auto spShape = [&](long k, double phase, double) {
+        // Now and then a cycle of +-1 (a mean square of exactly 1, the quietest level counted) or of
+        // +-1 with every tenth sample 0 (just below it).
+        const double sign = phase < 0.5 ? 1 : -1;
+        if (k % 37 == 3) return sign;
+        if (k % 37 == 4) return static_cast<long>(phase * 1000) % 10 == 0 ? 0 : sign;
         return (1500 + 400 * (k % 5) + 20 * (k % 11)) * std::cos(2 * M_PI * phase) + noise(seed);
     };
     orv::orvnewheader(r.m_lxhdr, 2, 0, 2, 1, 1.0 / at.lxRate, at.lx, 1, 0, 0);
@@ -294,6 +299,47 @@ const Layout kLayouts[] = {
     {0.0, 0.1, 0.1022, 16000, 11025},       // the first period's minimum search reaches LX's start
     {0.0123, 0.0611, 0.0123, 10000, 10000, 0.0001},  // periods in frames of one speech sample
 };
+
+// The image and ellipse drawn from phonetogram cells: a window of 50 levels whose bottom lies 47
+// below the highest occupied level (0 at least); each cell's grey 2 .. levels - 1 by its share of
+// the fullest cell; the ellipse from the weighted moments of the window's cells at the bins'
+// midpoints, twice the standard deviations along its principal axes, a point every 0.05 radians.
+void expectPhonetogramImage(const Recording& r, const std::vector<std::vector<double>>& cells, int levels) {
+    const int nb = r.m_nbins;
+    int top = 0;
+    double fullest = 0;
+    for (int i = 0; i < nb; ++i)
+        for (int l = 0; l < kPhonLevels; ++l)
+            if (cells[i][l] > 0) {
+                top = std::max(top, l);
+                fullest = std::max(fullest, cells[i][l]);
+            }
+    const int bottom = std::max(0, top - 47);
+    int differ = 0;
+    double W = 0, X = 0, Y = 0, XX = 0, YY = 0, XY = 0;
+    for (int i = 0; i < nb; ++i) {
+        const double x = (60 * std::pow(10.0, double(i) / nb) + 60 * std::pow(10.0, double(i + 1) / nb)) / 2;
+        for (int h = 0; h < kPhonWindow; ++h) {
+            const double w = cells[i][bottom + h];
+            const int grey = w == 0 ? 0 : std::min(static_cast<int>((levels - 2) * w / fullest + 2), levels - 1);
+            differ += r.m_phonimage[static_cast<std::size_t>(i * kPhonWindow + h)] != grey;
+            W += w, X += w * x, Y += w * h, XX += w * x * x, YY += w * h * h, XY += w * x * h;
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    const double mx = X / W, my = Y / W, vx = XX / W - mx * mx, vy = YY / W - my * my;
+    const double rho = (XY / W - mx * my) / std::sqrt(vx * vy);
+    const double Q = std::sqrt((vx - vy) * (vx - vy) + 4 * rho * rho * vx * vy);
+    const double A = 2 * std::sqrt((vx + vy + Q) / 4), B = 2 * std::sqrt((vx + vy - Q) / 4);
+    const double th = std::atan2(2 * rho * std::sqrt(vx * vy), vx - vy) / 2;
+    int k = 0;
+    for (double t = 0; t <= 6.3; t += 0.05, ++k) {
+        ASSERT_LT(k, r.m_nell);
+        EXPECT_NEAR(r.m_ellx[k], mx + A * std::cos(th) * std::cos(t) - B * std::sin(th) * std::sin(t), 1e-6 * A);
+        EXPECT_NEAR(r.m_elly[k], my + A * std::sin(th) * std::cos(t) + B * std::cos(th) * std::sin(t), 1e-6 * A);
+    }
+    EXPECT_EQ(r.m_nell, k);
+}
 
 // ---- The tests ----------------------------------------------------------------------------------
 
@@ -336,15 +382,26 @@ TEST(VorrelMeasures, ClosedQuotientShimmerAndPhonetogramMatchTheRules) {
         EXPECT_LT(r.m_jittermax, 1.0);
         EXPECT_GT(shimmer.mean, 2);
 
-        CalcPhonetogram(r, 16);
-        const auto cells = ref.phonetogram();
-        int occupied = 0;
-        for (int i = 0; i < r.m_nbins; ++i)
-            for (int l = 0; l < kPhonLevels; ++l) {
-                EXPECT_NEAR(r.m_phon[i][l], cells[i][l], 1e-12) << "cell " << i << ", " << l;
-                occupied += cells[i][l] > 0;
-            }
-        EXPECT_GT(occupied, 8);
+        // The phonetogram of this speech and of the same speech 36 dB quieter (its top level then
+        // below 47: the window starts at level 0).
+        for (int quieter : {1, 64}) {
+            SCOPED_TRACE(quieter);
+            if (quieter > 1)
+                for (auto& v : *r.m_sp) v = static_cast<std::int16_t>(v / quieter);
+            const int levels = 16;
+            CalcPhonetogram(r, levels);
+            const auto cells = ref.phonetogram();
+            int occupied = 0, quiet = 0;
+            for (int i = 0; i < r.m_nbins; ++i)
+                for (int l = 0; l < kPhonLevels; ++l) {
+                    EXPECT_NEAR(r.m_phon[i][l], cells[i][l], 1e-12) << "cell " << i << ", " << l;
+                    occupied += cells[i][l] > 0;
+                    quiet += l == 0 && cells[i][l] > 0;
+                }
+            EXPECT_GT(occupied, 8);
+            EXPECT_GT(quiet, quieter == 1 ? 0 : -1);  // the +-1 cycles at level 0 (silent when quieter)
+            expectPhonetogramImage(r, cells, levels);
+        }
     }
 }
 
@@ -387,6 +444,13 @@ TEST(VorrelMeasures, FoundPeriodsStartWithTheLarynxItem) {
     ASSERT_TRUE(analyse(r, none));
     EXPECT_DOUBLE_EQ(r.m_txhdr.offset, 0.2317);
     EXPECT_DOUBLE_EQ(r.m_sphdr.offset, 0.05);
+    // The made TX header: 32-bit integer periods of one microsecond, one a frame, synchronous
+    // with LX.
+    const orv::item_header& h = r.m_txhdr;
+    EXPECT_EQ(std::vector<int>({h.datatype, h.floating, h.datasize, h.framesize, h.windowsize, h.overlap, h.lxsync}),
+              std::vector<int>({3, 0, 4, 1, 0, 0, 1}));
+    EXPECT_DOUBLE_EQ(h.frameduration, 0.000001);
+    EXPECT_EQ(h.numframes, r.periodCount());
     ASSERT_GT(r.periodCount(), 250);
     EXPECT_EQ(r.m_closed, Reference{r}.closed());
 }
