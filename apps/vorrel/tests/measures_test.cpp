@@ -205,7 +205,7 @@ int noise(unsigned& seed) {
 // under, exactly and just over 25 ms (the pause limit), pauses after each, and a long pause, among
 // cycles of growing amplitude.
 std::vector<std::int32_t> mixedPeriods() {
-    std::vector<std::int32_t> T = {9100, 30000, 9000, 9300, 8700};
+    std::vector<std::int32_t> T = {9100, 30000, 9000, 9300, 8700, 16400, 16300, 16450, 9000};  // 61 Hz: bin 0
     unsigned seed = 7;
     for (int k = 0; k < 160; ++k) T.push_back(9000 + 40 * noise(seed) + (k % 3) * 700);
     for (int k = 0; k < 60; ++k) T.push_back(1700 + 25 * (k % 7) * 9 + 3 * noise(seed));  // 300 .. 590 Hz
@@ -382,12 +382,13 @@ TEST(VorrelMeasures, ClosedQuotientShimmerAndPhonetogramMatchTheRules) {
         EXPECT_LT(r.m_jittermax, 1.0);
         EXPECT_GT(shimmer.mean, 2);
 
-        // The phonetogram of this speech and of the same speech 36 dB quieter (its top level then
-        // below 47: the window starts at level 0).
+        // The phonetogram of this speech and of the same speech 36 dB quieter but for the +-1
+        // cycles (its top level then below 47: the window starts at level 0, where they lie).
         for (int quieter : {1, 64}) {
             SCOPED_TRACE(quieter);
             if (quieter > 1)
-                for (auto& v : *r.m_sp) v = static_cast<std::int16_t>(v / quieter);
+                for (auto& v : *r.m_sp)
+                    if (std::abs(v) > 1) v = static_cast<std::int16_t>(v / quieter);
             const int levels = 16;
             CalcPhonetogram(r, levels);
             const auto cells = ref.phonetogram();
@@ -399,7 +400,7 @@ TEST(VorrelMeasures, ClosedQuotientShimmerAndPhonetogramMatchTheRules) {
                     quiet += l == 0 && cells[i][l] > 0;
                 }
             EXPECT_GT(occupied, 8);
-            EXPECT_GT(quiet, quieter == 1 ? 0 : -1);  // the +-1 cycles at level 0 (silent when quieter)
+            EXPECT_GT(quiet, 0);  // the +-1 cycles at level 0
             expectPhonetogramImage(r, cells, levels);
         }
     }
