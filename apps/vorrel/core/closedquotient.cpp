@@ -77,6 +77,8 @@ void CalcQx(Recording& r) {
     r.m_qx.fill(0);
     for (std::size_t k = 0; k < n; ++k) {
         if (!validBin(FxBin(1 / (T[k] * dt), nb), nb)) continue;
+        // Bin q is centred on the quotient q x 100 / nb (as the mean below takes it and the panel
+        // draws it).
         auto q = static_cast<int>(std::trunc(static_cast<double>(r.m_closed[k]) * nb / T[k] + 0.5));
         if (q >= 1 && q <= nb - 2) r.m_qx[q] += T[k] * dt;
     }

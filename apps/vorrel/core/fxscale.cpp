@@ -8,18 +8,21 @@ namespace {
 const double kLnLow = std::log(60.0);
 const double kLnSpan = std::log(600.0) - std::log(60.0);
 
-// trunc(position + 0.5) for positions that can land in a bin; -1 for any other.
-int roundedBin(double position, int nbins) {
-    double v = position + 0.5;
-    if (!(v > -1.0) || !(v < nbins)) return -1;  // also catches NaN
-    return static_cast<int>(v);
+// The bin i with i <= position < i + 1; -1 for a position outside 0 .. nbins (and for NaN).
+int binAt(double position, int nbins) {
+    if (!(position >= 0) || !(position < nbins)) return -1;
+    return static_cast<int>(position);
 }
+
+// Rounding in the logarithm puts a frequency that lies exactly on a bin edge (60 Hz, or a period
+// of a whole number of frames on an edge) a hair below it: such positions count as on the edge.
+constexpr double kEdgeTolerance = 1e-9;
 
 }  // namespace
 
 int FxBin(double f, int nbins) {
     if (!(f > 0) || !std::isfinite(f)) return -1;
-    return roundedBin((std::log(f) - kLnLow) / kLnSpan * nbins, nbins);
+    return binAt((std::log(f) - kLnLow) / kLnSpan * nbins + kEdgeTolerance, nbins);
 }
 
 double BinFrequency(int i, double frac, int nbins) {
@@ -29,7 +32,7 @@ double BinFrequency(int i, double frac, int nbins) {
     return lo + frac * (hi - lo);
 }
 
-int JitterBin(double x, int nbins) { return roundedBin((x + 50) * 0.01 * nbins, nbins); }
+int JitterBin(double x, int nbins) { return binAt((x + 50) * 0.01 * nbins + 0.5, nbins); }
 
 bool IsRegular(double prev, double cur, double next) {
     double a = prev / cur, b = next / cur;

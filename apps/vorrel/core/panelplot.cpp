@@ -2,6 +2,7 @@
 
 #include "crossplot.h"
 #include "fxhistograms.h"
+#include "fxscale.h"
 #include "phonetogram.h"
 #include "vek/device.h"
 #include "vek/graph.h"
@@ -23,11 +24,11 @@ constexpr int kColour = 20;
 constexpr int kOverlayColour = 16;
 constexpr int kAxesColours = 20242420;
 constexpr int kOverlayColours = 20242416;
-// Histogram data x flags: the pair is the first bin's start and the scale's end ("first and end"),
-// so bin i is drawn from a + i x (b - a) / n (by equal ratios on the logarithmic Fx scale), over
-// the same range the bins were counted on; kept ranges.
-constexpr int kFxBinsFlags = 0x20C8;
-constexpr int kLinearBinsFlags = 0x2048;
+// Histogram data x flags: the pair is the first bin's start and the last bin's end, divided into
+// the n bins by n + 1 edges ("first and last"), so bin i is drawn from a + i x (b - a) / n (by
+// equal ratios on the logarithmic Fx scale), over the range it was counted on; kept ranges.
+constexpr int kFxBinsFlags = 0x20C4;
+constexpr int kLinearBinsFlags = 0x2044;
 
 __attribute__((format(printf, 1, 2))) std::string format(const char* fmt, ...) {
     char text[256];
@@ -55,9 +56,10 @@ void axes(Range x, Range y, int xflags, int yflags, const char* xtitle, const ch
     vekgraph(xs, ys, 2, xflags, yflags, vekgraphaxes, kAxesColours, "", xtitle, ytitle);
 }
 
+// n bins: a step plot takes n + 1 edges for n values.
 void steps(Range x, const double* data, int n, int xflags, int colours) {
     const float xs[2] = {x.lo, x.hi};
-    vekgraph(xs, data, n, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
+    vekgraph(xs, data, n + 1, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
 }
 
 // A label ending at the right edge of the last plot box, `line` lines below the first.
@@ -66,17 +68,101 @@ void label(const char* text, int colour, int line) {
     vektext(colour, static_cast<float>(vekgraphrec.right) - vekstrwidth(text), 1 - (2 + line) * h, text);
 }
 
+// The statistics panel in vector text: each line's label right-aligned to a colon shared by all,
+// its values after it; one column, two columns side by side (a wide, short panel) or each label
+// above its values (a narrow, tall one), whichever gives the largest characters.
+constexpr float kStatsMargin = 0.01f;
+constexpr float kStatsRoom = 1 - 2 * kStatsMargin;
+constexpr float kStatsLineFill = 0.8f;  // character height against line spacing, device text
+constexpr float kStatsCapFill = 0.55f;  // capital height against line spacing, vector text
+constexpr float kStatsGutter = 0.04f;   // between two columns
+const char* const kStatsColon = " : ";
+const char* const kStatsIndent = "  ";  // values under their label
+
+struct StatsLayout {
+    std::vector<std::pair<std::string, std::string>> entries;  // label, values
+    int columns = 1;
+    bool stacked = false;  // each label on a line of its own above its values
+    float size = 0;        // capital height, world units
+    float labelWidth = 0, colonWidth = 0, valueWidth = 0;  // at size 1
+};
+
+StatsLayout fitStats(const std::vector<std::string>& lines) {
+    StatsLayout best;
+    for (const auto& line : lines) {
+        const auto colon = line.find(kStatsColon);
+        std::string label = line.substr(0, colon), value = colon == std::string::npos ? "" : line.substr(colon + 3);
+        label.erase(0, label.find_first_not_of(' '));
+        best.labelWidth = std::max(best.labelWidth, vekfontwidth(label.c_str(), 1, 0, 1));
+        best.valueWidth = std::max(best.valueWidth, vekfontwidth(value.c_str(), 1, 0, 1));
+        best.entries.emplace_back(std::move(label), std::move(value));
+    }
+    best.colonWidth = vekfontwidth(kStatsColon, 1, 0, 1);
+    const int n = static_cast<int>(best.entries.size());
+    const float indent = vekfontwidth(kStatsIndent, 1, 0, 1);
+    auto consider = [&](int columns, bool stacked) {
+        const int rows = stacked ? 2 * n : (n + columns - 1) / columns;
+        const float column = (kStatsRoom - (columns - 1) * kStatsGutter) / columns;
+        const float width = stacked ? std::max(best.labelWidth, indent + best.valueWidth)
+                                    : best.labelWidth + best.colonWidth + best.valueWidth;
+        const float size = std::min(width > 0 ? column / width : 1.0f, kStatsCapFill / (rows + 1));
+        if (size > best.size) {
+            best.columns = columns;
+            best.stacked = stacked;
+            best.size = size;
+        }
+    };
+    consider(1, false);
+    consider(2, false);
+    consider(1, true);
+    return best;
+}
+
+void drawStatsLayout(const StatsLayout& l) {
+    const int n = static_cast<int>(l.entries.size());
+    const int rows = l.stacked ? 2 * n : (n + l.columns - 1) / l.columns;
+    const float pitch = 1.0f / (rows + 1);
+    const float column = (kStatsRoom - (l.columns - 1) * kStatsGutter) / l.columns;
+    const float used = l.stacked ? column : (l.labelWidth + l.colonWidth + l.valueWidth) * l.size;
+    // One column is centred in the panel; two fill it.
+    const float left = l.columns == 1 ? std::max(kStatsMargin, 0.5f - used / 2) : kStatsMargin;
+    for (int i = 0; i < n; ++i) {
+        const auto& [label, value] = l.entries[static_cast<std::size_t>(i)];
+        if (l.stacked) {
+            const float y = 1 - (2 * i + 1) * pitch;
+            vekfonttext(kColour, left, y, label.c_str(), l.size, 0, 1);
+            vekfonttext(kColour, left + vekfontwidth(kStatsIndent, l.size, 0, 1), y - pitch, value.c_str(), l.size, 0, 1);
+            continue;
+        }
+        const int col = i / rows, row = i % rows;
+        const float y = 1 - (row + 1) * pitch;
+        const float colon = left + col * (column + kStatsGutter) + l.labelWidth * l.size;
+        vekfonttext(kColour, colon - vekfontwidth(label.c_str(), l.size, 0, 1), y, label.c_str(), l.size, 0, 1);
+        vekfonttext(kColour, colon, y, kStatsColon, l.size, 0, 1);
+        vekfonttext(kColour, colon + l.colonWidth * l.size, y, value.c_str(), l.size, 0, 1);
+    }
+}
+
 class Plotter {
 public:
     Plotter(Recording& r, const PanelFlags& f, const PlotPage& page)
         : r_(r), f_(f), printing_(page.printing), count_(f.cellCount()) {}
 
-    void histogram(Range x, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
+    // Axes over x; the bins drawn from `bins` (the first bin's start and the last one's end), cut
+    // at the axes' box.
+    void histogram(Range x, Range bins, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
                    const double* data, int dxflags, int colours, const char* text) {
         SetPanel(index_++, count_, printing_);
         axes(x, y, axflags, ayflags, xtitle, ytitle);
-        steps(x, data, r_.m_nbins, dxflags, colours);
+        steps(bins, data, r_.m_nbins, dxflags, colours);
         label(text, kColour, 0);
+    }
+
+    // A histogram of percentages, its bins centred on the scale's whole steps of 100 / nbins.
+    void percentHistogram(float start, Range y, const char* xtitle, const double* data, const char* text) {
+        const auto first = static_cast<float>(PercentBinStart(start, r_.m_nbins));
+        histogram({start, start + 100}, {first, first + 100}, y, 0x44, 0xC0, xtitle, "Time (s)", data,
+                  kLinearBinsFlags, kAxesColours, text);
     }
 
     // A Dx panel and its regular-period partner, overlaid when asked.
@@ -86,14 +172,15 @@ public:
         const bool overlay = f_[Overlay] && f_[all];
         const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
         if (f_[all]) {
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours, "All Tx");
+            histogram(fx, fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours,
+                      "All Tx");
             if (overlay && f_[regular]) {
                 steps(fx, dxregular, r_.m_nbins, kFxBinsFlags, regularColours);
                 label("Regular Tx", kOverlayColour, 1);
             }
         }
         if (f_[regular] && !overlay)
-            histogram(fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
+            histogram(fx, fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxregular, kFxBinsFlags, regularColours,
                       "Regular Tx");
     }
 
@@ -103,14 +190,14 @@ public:
         pair(Dx1, Dx2, {threshold, top}, 0xC0, "Time (s)", r_.m_dx1.data(), r_.m_dx2.data());
         pair(Cum1, Cum2, {0, 100}, 0x40, "Time (%)", r_.m_cum1.data(), r_.m_cum2.data());
         if (f_[Qx])
-            histogram({0, 100}, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)}, 0x44, 0xC0,
-                      "Close Quotient (%)", "Time (s)", r_.m_qx.data(), kLinearBinsFlags, kAxesColours, "Qx");
+            percentHistogram(0, {threshold, static_cast<float>(1.01 * r_.m_qxmax + r_.m_threshold)},
+                             "Close Quotient (%)", r_.m_qx.data(), "Qx");
         if (f_[Jitter])
-            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, 0x44, 0xC0,
-                      "Jitter %", "Time (s)", r_.m_jitter.data(), kLinearBinsFlags, kAxesColours, "Jitter");
+            percentHistogram(-50, {0.01f, static_cast<float>(1.01 * r_.m_jittermax + 0.01)}, "Jitter %",
+                             r_.m_jitter.data(), "Jitter");
         if (f_[Shimmer] && r_.hasSP())
-            histogram({-50, 50}, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, 0x44, 0xC0,
-                      "Shimmer %", "Time (s)", r_.m_shimmer.data(), kLinearBinsFlags, kAxesColours, "Shimmer");
+            percentHistogram(-50, {0.01f, static_cast<float>(1.01 * r_.m_shimmermax + 0.01)}, "Shimmer %",
+                             r_.m_shimmer.data(), "Shimmer");
         const int levels = vekstate.params.greylevels;
         if (f_[Cx]) {
             CalcCrossplot(r_, levels);
@@ -145,33 +232,23 @@ private:
         const auto lines = statsLines(r_);
         const float w = vekcharwidth();
         const float s = r_.hasLX() ? 1.0f / 11 : 0.1f;
-        // The lines stand as a column centred on 34 characters; in a narrow panel they move left,
-        // and where even the whole panel is too narrow they are drawn in vector text sized to it,
-        // so that every line stays whole.
-        constexpr float kMargin = 0.01f;
-        const float room = 1 - 2 * kMargin;
-        float widest = 0, widestUnit = 0;
-        for (const auto& line : lines) {
-            widest = std::max(widest, vekstrwidth(line.c_str()));
-            widestUnit = std::max(widestUnit, vekfontwidth(line.c_str(), 1, 0, 0));
-        }
-        float y = 1 - s;
-        if (widest <= room) {
-            const float x = std::max(kMargin, std::min(0.5f - 17 * w, 1 - kMargin - widest));
+        // The lines stand as a column centred on 34 characters of the device font; in a narrow
+        // panel they move left. Where the panel is too narrow for them, or too short for the
+        // device font's lines to stand apart, they are drawn in vector text sized to the panel.
+        float widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, vekstrwidth(line.c_str()));
+        if (widest <= kStatsRoom && vekcharheight() <= kStatsLineFill * s) {
+            const float x = std::max(kStatsMargin, std::min(0.5f - 17 * w, 1 - kStatsMargin - widest));
+            float y = 1 - s;
             for (const auto& line : lines) {
                 vektext(kColour, x, y, line.c_str());
                 y -= s;
             }
             return;
         }
-        const float size = widestUnit > 0 ? std::min(room / widestUnit, 0.6f * s) : 0.6f * s;
-        for (const auto& line : lines) {
-            vekfonttext(kColour, kMargin, y, line.c_str(), size, 0, 0);
-            y -= s;
-        }
+        drawStatsLayout(fitStats(lines));
         vekflush();
     }
-
     Recording& r_;
     const PanelFlags& f_;
     bool printing_;

@@ -118,7 +118,8 @@ bool saveOrvItems(const Recording& r, const std::string& path, const Notify& not
     item(r.m_txhdr, "TX", *r.m_tx);
     if (r.hasLX()) {
         orv::item_header tr;
-        orv::orvnewheader(tr, 16, 1, 4, 1, 0.005, 0, 1, 0, 0);
+        // The frames count from the start of the periods, so the track starts where TX does.
+        orv::orvnewheader(tr, 16, 1, 4, 1, 0.005, r.m_txhdr.offset, 1, 0, 0);
         item(tr, "TR", cqTrack(r, 0.005));
     }
     if (!channels.ok()) {
@@ -146,8 +147,28 @@ bool saveWavFile(const Recording& r, const std::string& path, const Notify& noti
         return false;
     }
     const int channels = stereo ? 2 : 1;
-    std::size_t frames = r.hasSP() ? r.m_sp->size() : r.m_lx->size();
-    if (stereo) frames = std::min(frames, r.m_lx->size());
+    // The file's frames share one clock: the channel whose item starts later is preceded by as
+    // many silent frames as its start lies after the other's (none when both start together).
+    std::int64_t spLead = 0, lxLead = 0;
+    if (stereo) {
+        const double apart = (r.m_lxhdr.offset - r.m_sphdr.offset) / first.frameduration;
+        // (Held far below the range of the sums after it; the size check refuses such a lead.)
+        const auto lead = std::min(saturatingCast<std::int64_t>(std::round(std::fabs(apart))), std::int64_t{1} << 40);
+        (apart > 0 ? lxLead : spLead) = lead;
+    }
+    const auto spEnd = static_cast<std::int64_t>(r.hasSP() ? r.m_sp->size() : 0) + spLead;
+    const auto lxEnd = static_cast<std::int64_t>(r.hasLX() ? r.m_lx->size() : 0) + lxLead;
+    const std::int64_t frames = stereo ? std::min(spEnd, lxEnd) : r.hasSP() ? spEnd : lxEnd;
+    // A pair that does not overlap in time would keep one signal and silence in place of the other.
+    if (stereo && frames <= std::max(spLead, lxLead)) {
+        notify("Speech and Lx do not overlap in time", true);
+        return false;
+    }
+    // A WAV file counts its bytes in 32 bits.
+    if (frames > (std::int64_t{0xFFFFFFFF} - 38) / (channels * 2)) {
+        notify("Too long for a WAV file", true);
+        return false;
+    }
     const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * 2);
 
     std::string temp = path + ".XXXXXX";
@@ -183,12 +204,17 @@ bool saveWavFile(const Recording& r, const std::string& path, const Notify& noti
     bool ok = std::fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr;
     std::vector<unsigned char> block;
     const auto& a = r.hasSP() ? *r.m_sp : *r.m_lx;
-    for (std::size_t at = 0; ok && at < frames; at += 1024) {
-        const std::size_t n = std::min<std::size_t>(1024, frames - at);
-        block.assign(n * channels * 2, 0);
-        for (std::size_t k = 0; k < n; ++k) {
-            put16(&block[k * channels * 2], static_cast<std::uint16_t>(a[at + k]));
-            if (stereo) put16(&block[k * 4 + 2], static_cast<std::uint16_t>((*r.m_lx)[at + k]));
+    const std::int64_t aLead = r.hasSP() ? spLead : lxLead;
+    // Sample j of a signal `lead` frames in: 0 before its start.
+    auto sample = [](const std::vector<std::int16_t>& x, std::int64_t lead, std::int64_t j) {
+        return static_cast<std::uint16_t>(j < lead ? 0 : x[static_cast<std::size_t>(j - lead)]);
+    };
+    for (std::int64_t at = 0; ok && at < frames; at += 1024) {
+        const std::int64_t n = std::min<std::int64_t>(1024, frames - at);
+        block.assign(static_cast<std::size_t>(n * channels * 2), 0);
+        for (std::int64_t k = 0; k < n; ++k) {
+            put16(&block[static_cast<std::size_t>(k * channels * 2)], sample(a, aLead, at + k));
+            if (stereo) put16(&block[static_cast<std::size_t>(k * 4 + 2)], sample(*r.m_lx, lxLead, at + k));
         }
         ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
     }

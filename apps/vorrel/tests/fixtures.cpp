@@ -82,11 +82,12 @@ std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& x) {
 }
 
 void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, const std::vector<std::int16_t>& lx,
-              const std::vector<std::int32_t>& txUs, int rate, double offset) {
+              const std::vector<std::int32_t>& txUs, int rate, double offset, std::optional<double> lxOffset) {
     if (orv::orvopenfile(path, "c", nullptr) < 0) throw std::runtime_error("create " + path);
     auto add = [&](int type, int datasize, double duration, const void* data, int count, const char* history) {
         orv::item_header h;
-        orv::orvnewheader(h, type, 0, datasize, 1, duration, type == 3 ? 0 : offset, 1, 0, type == 3 ? 1 : 0);
+        const double start = type == 3 ? 0 : type == 2 ? lxOffset.value_or(offset) : offset;
+        orv::orvnewheader(h, type, 0, datasize, 1, duration, start, 1, 0, type == 3 ? 1 : 0);
         orv::orvsettext(h.history, history);
         int ch = orv::orvnewchannel(path, h);
         if (ch < 0 || (count > 0 && orv::orvwriteframes(ch, count, data) != count))

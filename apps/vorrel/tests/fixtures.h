@@ -3,6 +3,7 @@
 #include "recording.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,10 @@ void writeWav(const std::string& path, const WavSpec& spec, const std::vector<st
 std::vector<std::uint8_t> pcm16(const std::vector<std::int16_t>& interleaved);
 
 // An ORV data file holding the given items (empty vectors are left out), SP and LX at `rate`,
-// starting `offset` seconds into the recording (TX at 0).
+// starting `offset` seconds into the recording (TX at 0); LX starts at `lxOffset` when given.
 void writeOrv(const std::string& path, const std::vector<std::int16_t>& sp, const std::vector<std::int16_t>& lx,
-              const std::vector<std::int32_t>& txUs, int rate, double offset = 0);
+              const std::vector<std::int32_t>& txUs, int rate, double offset = 0,
+              std::optional<double> lxOffset = std::nullopt);
 // An item appended as raw bytes, so that its header can say what a damaged file's can: 32-bit
 // periods of about 100 frames (type 3) or else 16-bit samples; `held` frames follow the header,
 // which claims `claimed`. A frame duration of 0 takes the usual one of its type.

@@ -43,14 +43,16 @@ TEST(VorrelHistograms, SteadyHundredHertzFillsOneBin) {
 }
 
 TEST(VorrelHistograms, TopEdgeAndOutOfRangePeriodsAreNotCounted) {
-    // 600 Hz (1667 us rounds above it: use 1666) and 50 Hz lie outside; 60 Hz is bin 0.
-    Recording r = txRecording({1666, 20000, 16667, 10000, 10000});
+    // 600.2 Hz (1666 us) and 50 Hz lie outside, and so does 59.9988 Hz (16667 us): the scale starts
+    // at 60 Hz, where 16666 us (60.0024 Hz) is bin 0; 597.0 Hz (1675 us) is the last bin.
+    Recording r = txRecording({1666, 20000, 16667, 16666, 10000, 10000, 1675});
     r.m_nbins = 128;
     CalcDx1(r, *r.m_tx, 0.000001);
-    EXPECT_EQ(r.m_ndx1, 3);
-    EXPECT_NEAR(r.m_dx1[0], 0.016667, 1e-12);
-    EXPECT_NEAR(r.m_totaltime, 0.058333, 1e-12);
-    EXPECT_NEAR(r.m_voicetime, 0.036667 + 0.000001, 1e-12);
+    EXPECT_EQ(r.m_ndx1, 4);
+    EXPECT_NEAR(r.m_dx1[0], 0.016666, 1e-12);
+    EXPECT_NEAR(r.m_dx1[127], 0.001675, 1e-12);
+    EXPECT_NEAR(r.m_totaltime, 0.076674, 1e-12);
+    EXPECT_NEAR(r.m_voicetime, 0.038341 + 0.000001, 1e-12);
 }
 
 TEST(VorrelHistograms, MomentsOfTwoAlternatingRegularRates) {

@@ -112,7 +112,13 @@ TEST(VorrelLoading, RefusedFilesNameTheirReason) {
     const std::vector<Case> cases = {
         {"24bit.wav", {.bits = 24}, "", "Failed to load RIFF/WAV format file '%s'"},
         {"datafirst.wav", {.dataFirst = true}, "", "Failed to load RIFF/WAV format file '%s'"},
+        // Only integer PCM: any other coding read as PCM would be noise, and Save would write
+        // that noise back over the original.
         {"alaw.wav", {.tag = 6, .bits = 8}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"mulaw.wav", {.tag = 7, .bits = 8}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"adpcm.wav", {.tag = 2, .bits = 16}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"extensible.wav", {.tag = 0xFFFE, .bits = 16}, "", "Failed to load RIFF/WAV format file '%s'"},
+        {"tag0.wav", {.tag = 0, .bits = 16}, "", "Failed to load RIFF/WAV format file '%s'"},
         {"shortfmt.wav", {.fmtSize = 14}, "", "Failed to load RIFF/WAV format file '%s'"},
         {"nochannels.wav", {.channels = 0}, "", "Failed to load RIFF/WAV format file '%s'"},
         {"four.wav", {.channels = 4}, "", "Failed to load RIFF/WAV format file '%s'"},

@@ -1,4 +1,7 @@
 #include "analysis.h"
+#include "closedquotient.h"
+#include "fxhistograms.h"
+#include "fxscale.h"
 #include "fixtures.h"
 #include "orvlib/files.h"
 #include "panelplot.h"
@@ -21,6 +24,23 @@ int deviceX(double v) {
     const auto& g = vekgraphrec;
     const double plotted = (g.xflags & vekgraphlog) ? std::log(v) : v;
     return vekdevx(plotted * g.xscale + g.xoffset);
+}
+
+// Device row of data value v on the y axis of the last graph.
+int deviceY(double v) {
+    const auto& g = vekgraphrec;
+    const double plotted = (g.yflags & vekgraphlog) ? std::log(v) : v;
+    return vekdevy(plotted * g.yscale + g.yoffset);
+}
+
+// The device row of the highest horizontal line of the given colour that covers device column x
+// (a step's top above the axis), or -1.
+int stepTopAt(int colour, int x) {
+    int top = -1;
+    for (const auto& s : test::recordedSegments())
+        if (s.colour == colour && s.y0 == s.y1 && std::min(s.x0, s.x1) < x && x < std::max(s.x0, s.x1))
+            top = std::max(top, s.y0);
+    return top;
 }
 
 struct Bar {
@@ -57,7 +77,7 @@ TEST(VorrelPanelPlot, EachStepIsDrawnOverItsOwnBin) {
     NoProgress none;
     ASSERT_TRUE(analyse(r, none));
     ASSERT_EQ(r.m_nbins, 64);
-    // Closed-quotient bin of the most time, whichever it is: its range is i .. i + 1 hundredths x 100 / 64.
+    // Closed-quotient bin of the most time, whichever it is: centred on i x 100 / 64.
     const int qx = static_cast<int>(std::max_element(r.m_qx.begin(), r.m_qx.begin() + 64) - r.m_qx.begin());
     struct Case {
         const char* what;
@@ -66,14 +86,14 @@ TEST(VorrelPanelPlot, EachStepIsDrawnOverItsOwnBin) {
         double lo, hi;
     };
     // Fx bin 19 of 64 on 60 .. 600 Hz: 60 x 10^(19/64) .. 60 x 10^(20/64) (python3); jitter and
-    // shimmer of 0 %: bin 32 of 64 on -50 .. 50 %, 0 .. 1.5625.
+    // shimmer of 0 %: bin 32 of 64, centred on 0 %, -0.78125 .. 0.78125.
     const Case cases[] = {
         {"Dx1", {Dx1}, 20, 118.85740671302032, 123.21150158742878},
         {"Dx2", {Dx2}, 20, 118.85740671302032, 123.21150158742878},
         {"Dx2 overlaid", {Dx1, Dx2, Overlay}, 16, 118.85740671302032, 123.21150158742878},
-        {"Jitter", {Jitter}, 20, 0, 1.5625},
-        {"Shimmer", {Shimmer}, 20, 0, 1.5625},
-        {"Qx", {Qx}, 20, qx * 100.0 / 64, (qx + 1) * 100.0 / 64},
+        {"Jitter", {Jitter}, 20, -0.78125, 0.78125},
+        {"Shimmer", {Shimmer}, 20, -0.78125, 0.78125},
+        {"Qx", {Qx}, 20, (qx - 0.5) * 100.0 / 64, (qx + 0.5) * 100.0 / 64},
     };
     for (const Case& c : cases) {
         test::usePlotRecorder(4001, 3001);
@@ -86,6 +106,127 @@ TEST(VorrelPanelPlot, EachStepIsDrawnOverItsOwnBin) {
         EXPECT_NEAR(bar.x1, deviceX(c.hi), 1) << c.what;
         EXPECT_GT(bar.x1 - bar.x0, 20) << c.what;
     }
+}
+
+// Draws one panel of r on a wide recording device.
+void drawOnly(Recording& r, Panel p) {
+    test::usePlotRecorder(4001, 3001);
+    PanelFlags flags;
+    flags.on.fill(0);
+    flags[p] = 1;
+    plotPanels(r, flags, {});
+}
+
+// Period counts that give 10, 37, 64 and 128 bins.
+constexpr int kPeriodCounts[] = {100, 370, 640, 1280};
+
+TEST(VorrelPanelPlot, FxBinsCountReportAndDrawTheSameRange) {
+    // A steady voice at every rate a TX track comes in (periods of whole samples at the LX rate, or
+    // of microseconds) across 60 .. 600 Hz and beyond. The bin that holds a frequency is found
+    // here from the edges 60 x 10^(i / nbins): the bin counted, the bar drawn over that frequency,
+    // the mode and the median must all agree with it.
+    const double rates[] = {8000, 11025, 22050, 44100, 1000000};
+    std::vector<double> fx = {59, 60, 61.5, 70, 100, 250, 597, 600, 640};
+    for (int k = 0; k <= 24; ++k) fx.push_back(60 * std::pow(10.0, k / 24.0) * 1.013);
+    int checked = 0;
+    for (double rate : rates)
+        for (double f : fx)
+            for (int n : kPeriodCounts) {
+                const auto T = static_cast<std::int32_t>(std::lround(rate / f));
+                Recording r = test::txRecording(std::vector<std::int32_t>(static_cast<std::size_t>(n), T));
+                r.m_txhdr.frameduration = 1 / rate;
+                NoProgress none;
+                ASSERT_TRUE(analyse(r, none));
+                const int nb = r.m_nbins;
+                const double actual = 1 / (T * (1 / rate));
+                SCOPED_TRACE(testing::Message() << "rate " << rate << " T " << T << " Fx " << actual << " bins " << nb);
+                int bin = -1;
+                double lo = 0, hi = 0;
+                for (int i = 0; i < nb; ++i) {
+                    const double a = 60 * std::pow(10.0, double(i) / nb), b = 60 * std::pow(10.0, double(i + 1) / nb);
+                    if (a * (1 - 1e-12) <= actual && actual < b * (1 - 1e-12)) bin = i, lo = a, hi = b;
+                }
+                if (bin < 0) {
+                    EXPECT_EQ(r.m_ndx1, 0);
+                    continue;
+                }
+                const double voiced = n * T / rate;
+                EXPECT_EQ(r.m_ndx1, n);
+                EXPECT_NEAR(r.m_dx1[bin], voiced, 1e-9);
+                EXPECT_NEAR(FxMode(r), actual, (hi - lo) / 2 + 1e-9);
+                EXPECT_NEAR(FxPercentile(r, 50), actual, (hi - lo) / 2 + 1e-9);
+                drawOnly(r, Dx1);
+                const int x = deviceX(actual), x0 = deviceX(lo), x1 = deviceX(hi);
+                if (x - x0 < 2 || x1 - x < 2) continue;  // on a pixel shared with the next bar
+                EXPECT_NEAR(stepTopAt(20, x), deviceY(voiced), 1);
+                EXPECT_NEAR(stepTopAt(20, deviceX(FxMode(r))), deviceY(voiced), 1);
+                ++checked;
+            }
+    EXPECT_GT(checked, 400);
+}
+
+TEST(VorrelPanelPlot, PercentBinsCountReportAndDrawTheSameRange) {
+    // Closed quotients and jitters across the scales: the bar drawn over each value must hold the
+    // time counted for it, the closed-quotient mean must lie within half a bin of the quotient,
+    // and the bins are centred on whole steps of 100 / nbins: value v falls in the bin whose centre
+    // lies within half a bin of it (the upper bin on the edge between two).
+    int checked = 0;
+    for (int n : kPeriodCounts)
+        for (int c = 3; c <= 97; c += 2) {
+            Recording r = test::txRecording(std::vector<std::int32_t>(static_cast<std::size_t>(n), 10000));
+            r.m_nbins = binsForPeriods(n);
+            r.m_closed.assign(static_cast<std::size_t>(n), c * 100 + 37);
+            CalcQx(r);
+            const int nb = r.m_nbins;
+            const double q = (c * 100 + 37) / 100.0;  // percent
+            SCOPED_TRACE(testing::Message() << "quotient " << q << " bins " << nb);
+            int bin = -1;
+            for (int i = 0; i < nb; ++i)
+                if ((i - 0.5) * 100 / nb <= q && q < (i + 0.5) * 100 / nb) bin = i;
+            if (bin < 1 || bin > nb - 2) {
+                EXPECT_EQ(r.m_qxmax, 0);  // the first and last bins (and beyond) are not counted
+                continue;
+            }
+            EXPECT_NEAR(r.m_qx[bin], n * 0.01, 1e-9);
+            EXPECT_NEAR(r.m_cqmean, q, 50.0 / nb);
+            drawOnly(r, Qx);
+            const int x = deviceX(q);
+            if (x - deviceX((bin - 0.5) * 100 / nb) < 2 || deviceX((bin + 0.5) * 100 / nb) - x < 2) continue;
+            EXPECT_NEAR(stepTopAt(20, x), deviceY(n * 0.01), 1);
+            EXPECT_NEAR(stepTopAt(20, deviceX(r.m_cqmean)), deviceY(n * 0.01), 1);
+            ++checked;
+        }
+    for (int n : kPeriodCounts)
+        for (int b = 2500; b <= 10000; b += 250) {
+            // Periods alternate between 5 ms and b us: centres of 5 ms have the window sum
+            // 3 x 5000 + 2b, the others 2 x 5000 + 3b.
+            std::vector<std::int32_t> T;
+            for (int k = 0; k < n; ++k) T.push_back(k % 2 ? b : 5000);
+            Recording r = test::txRecording(T);
+            NoProgress none;
+            ASSERT_TRUE(analyse(r, none));
+            const int nb = r.m_nbins;
+            double timeAt5 = 0, timeAtB = 0;
+            for (int k = 2; k < n - 3; ++k) (k % 2 ? timeAtB : timeAt5) += T[k] * 1e-6;
+            const double j5 = (1 - 5 * 5000.0 / (15000 + 2.0 * b)) * 100, jb = (1 - 5.0 * b / (10000 + 3.0 * b)) * 100;
+            SCOPED_TRACE(testing::Message() << "jitters " << j5 << ", " << jb << " bins " << nb);
+            drawOnly(r, Jitter);
+            for (auto [j, time] : {std::pair{j5, timeAt5}, std::pair{jb, timeAtB}}) {
+                int bin = -1;
+                for (int i = 0; i < nb; ++i)
+                    if (-50 + (i - 0.5) * 100 / nb <= j && j < -50 + (i + 0.5) * 100 / nb) bin = i;
+                ASSERT_GE(bin, 0);
+                // Both values share a bin when they lie close together.
+                const double expected = bin == JitterBin(j5 == j ? jb : j5, nb) ? timeAt5 + timeAtB : time;
+                EXPECT_NEAR(r.m_jitter[bin], expected, 1e-9);
+                const int x = deviceX(j);
+                if (x - deviceX(-50 + (bin - 0.5) * 100 / nb) < 2 || deviceX(-50 + (bin + 0.5) * 100 / nb) - x < 2)
+                    continue;
+                EXPECT_NEAR(stepTopAt(20, x), deviceY(expected), 1);
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 300);
 }
 
 TEST(VorrelPanelPlot, StatisticsLinesStayWholeInEveryGrid) {
@@ -137,6 +278,97 @@ TEST(VorrelPanelPlot, StatisticsLinesStayWholeInEveryGrid) {
         EXPECT_GT(strokes, 300);
         EXPECT_LT(rightmost, right - 1);
     }
+}
+
+// Runs of text lines in vector strokes: the y extents of the strokes inside a box, merged where
+// they overlap, top line first (device y grows upwards).
+std::vector<std::pair<int, int>> strokeLines(int colour, int left, int right, int bottom, int top) {
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& sgm : test::recordedSegments()) {
+        const int lo = std::min(sgm.y0, sgm.y1), hi = std::max(sgm.y0, sgm.y1);
+        if (sgm.colour == colour && std::min(sgm.x0, sgm.x1) >= left && std::max(sgm.x0, sgm.x1) <= right &&
+            lo >= bottom && hi <= top)
+            spans.emplace_back(lo, hi);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> lines;
+    for (const auto& [lo, hi] : spans)
+        if (!lines.empty() && lo <= lines.back().second)
+            lines.back().second = std::max(lines.back().second, hi);
+        else
+            lines.emplace_back(lo, hi);
+    std::reverse(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST(VorrelPanelPlot, StatisticsAreWholeAndLegibleInEveryGridAndWindow) {
+    // Every grid of 1 to 10 panels (the statistics last) in the default view (900 x 610 under the
+    // menu, tool and status bars, a 14-unit device font), a short, a narrow and a very narrow one.
+    // Measured on what is drawn: device-font lines must all be there, inside the panel and at least
+    // a character height plus 2 apart; vector lines (strokes) must stand apart by 2 units or more
+    // with glyphs of at least 8 units in the default view (6 in the short and narrow ones, 4 where
+    // four columns leave 85 units a panel), and every label and value must be drawn inside the
+    // panel.
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::vector<std::string> lines = statsLines(r);
+    const Panel order[] = {Dx1, Cum1, Dx2, Cum2, Qx, Jitter, Shimmer, Cx, Phonet};
+    struct Window {
+        const char* name;
+        int width, height, legible;
+    };
+    const Window windows[] = {{"default", 900, 610, 8}, {"short", 1600, 300, 6}, {"narrow", 480, 850, 6},
+                              {"very narrow", 340, 610, 4}};
+    constexpr int kCharHeight = 14;
+    for (const Window& win : windows)
+        for (int count = 1; count <= 10; ++count) {
+            SCOPED_TRACE(testing::Message() << win.name << ", " << count << " panels");
+            PanelFlags flags;
+            flags.on.fill(0);
+            for (int k = 0; k + 1 < count; ++k) flags[order[k]] = 1;
+            flags[Stats] = 1;
+            test::usePlotRecorder(win.width, win.height, kCharHeight);
+            plotPanels(r, flags, {});
+            const int left = vekdevx(0), right = vekdevx(1), bottom = vekdevy(0), top = vekdevy(1);
+            std::vector<int> rows;
+            for (const auto& t : test::recordedTexts())
+                if (std::find(lines.begin(), lines.end(), t.s) != lines.end()) {
+                    rows.push_back(t.y);
+                    EXPECT_GE(t.x, left) << t.s;
+                    EXPECT_LE(t.x + static_cast<int>(t.s.size()) * test::kRecorderCharWidth, right) << t.s;
+                    EXPECT_GE(t.y, bottom) << t.s;
+                    EXPECT_LE(t.y + kCharHeight, top) << t.s;
+                }
+            if (!rows.empty()) {
+                EXPECT_EQ(rows.size(), lines.size());
+                for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GE(rows[k - 1] - rows[k], kCharHeight + 2);
+                continue;
+            }
+            const auto drawn = strokeLines(20, left, right, bottom, top);
+            ASSERT_GE(drawn.size(), 5u);
+            for (std::size_t k = 0; k < drawn.size(); ++k) {
+                EXPECT_GE(drawn[k].second - drawn[k].first, win.legible) << "line " << k;
+                if (k > 0) {
+                    EXPECT_GE(drawn[k - 1].first - drawn[k].second, 2) << "line " << k;
+                }
+            }
+            // The same drawing on a device that takes the text whole: every label and value.
+            test::usePlotRecorder(win.width, win.height, kCharHeight, true);
+            plotPanels(r, flags, {});
+            std::vector<std::string> texts;
+            for (const auto& t : test::recordedFontTexts())
+                if (t.x >= left && t.x + static_cast<int>(t.s.size()) * t.size * 3 / 4 <= right && t.y >= bottom &&
+                    t.y + t.size <= top)
+                    texts.push_back(t.s);
+            for (const auto& line : lines) {
+                const auto colon = line.find(" : ");
+                ASSERT_NE(colon, std::string::npos);
+                const std::string label = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), label), 1) << label;
+                EXPECT_EQ(std::count(texts.begin(), texts.end(), line.substr(colon + 3)), 1) << line;
+            }
+        }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 
 std::vector<Segment> g_segments;
 std::vector<Text> g_texts;
+std::vector<FontText> g_fontTexts;
 vekparams g_params;
 
 int params(int, vekparams* p) {
@@ -25,11 +26,17 @@ int text(int colour, int x, int y, const char* s) {
     return 0;
 }
 int grey(int, int, int, unsigned char*) { return 0; }
+// Measures (colour -1) as a font whose advance is 3/4 of its capital height.
+int fonttext(int colour, int x0, int y0, int, int, const char* s, int size, int) {
+    const std::string text = s;
+    if (colour >= 0) g_fontTexts.push_back({colour, x0, y0, size, text});
+    return static_cast<int>(text.size()) * size * 3 / 4;
+}
 
 }  // namespace
 
-void usePlotRecorder(int width, int height) {
-    g_params = vekparams{width, height, 1.0f, kRecorderCharWidth, 12, 16, 1, 1};
+void usePlotRecorder(int width, int height, int charHeight, bool fontText) {
+    g_params = vekparams{width, height, 1.0f, kRecorderCharWidth, charHeight, 16, 1, 1};
     vekdriver d;
     d.code = 'r';
     d.params = params;
@@ -39,15 +46,18 @@ void usePlotRecorder(int width, int height) {
     d.polyline = polyline;
     d.text = text;
     d.grey = grey;
+    if (fontText) d.fonttext = fonttext;
     vekregisterdriver(d);
     vekselect('r', 0);
     vekfont("");
     vekgraphrec = vekgraphrecord{};
     g_segments.clear();
     g_texts.clear();
+    g_fontTexts.clear();
 }
 
 const std::vector<Segment>& recordedSegments() { return g_segments; }
 const std::vector<Text>& recordedTexts() { return g_texts; }
+const std::vector<FontText>& recordedFontTexts() { return g_fontTexts; }
 
 }  // namespace vorrel::test

@@ -14,12 +14,21 @@ struct Text {
     std::string s;
 };
 
-// The device's character cell: 8 x 12 device units.
+// Vector text handed to a device that draws it itself: the text, where it starts and the
+// capital height asked for (device units).
+struct FontText {
+    int colour, x, y, size;
+    std::string s;
+};
+
+// The device's character cell: 8 x 12 device units unless told otherwise.
 constexpr int kRecorderCharWidth = 8;
 
 // Makes the recording driver current (width x height device units, 16 grey levels) and forgets
-// what it recorded before.
-void usePlotRecorder(int width, int height);
+// what it recorded before. With `fontText` the device takes vector text whole (recordedFontTexts)
+// instead of as strokes.
+void usePlotRecorder(int width, int height, int charHeight = 12, bool fontText = false);
+const std::vector<FontText>& recordedFontTexts();
 // Every straight piece of every polyline drawn since.
 const std::vector<Segment>& recordedSegments();
 // Every device-font text drawn since.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -117,6 +119,107 @@ TEST(VorrelSaving, StereoWavRoundTripsAndOrvNamesAreNotWav) {
               std::vector<std::uint8_t>(original.begin() + 44, original.end()));
     ASSERT_TRUE(saveDocument(r, dir.file("pair.wav.orv"), m.notify()));
     EXPECT_EQ(test::orvItems(dir.file("pair.wav.orv")).size(), 4u);
+}
+
+// Speech whose level changes from one laryngograph cycle to the next (1000 + 300 x (k mod 7) in
+// cycle k), so that shimmer has something to measure: its sample i lies at LX sample i - lead.
+std::vector<std::int16_t> unevenSpeech(const std::vector<int>& periods, std::size_t samples, long lead = 0) {
+    std::vector<std::int16_t> sp(samples);
+    long at = -lead;
+    for (std::size_t k = 0; at < static_cast<long>(samples); ++k) {
+        const int p = periods[k % periods.size()];
+        for (int j = 0; j < p; ++j, ++at)
+            if (at >= 0 && at < static_cast<long>(samples))
+                sp[static_cast<std::size_t>(at)] =
+                    static_cast<std::int16_t>((1000 + 300 * (k % 7)) * std::sin(2 * M_PI * j / p));
+    }
+    return sp;
+}
+
+TEST(VorrelSaving, TrackStartsWhereThePeriodsDo) {
+    // Periods found in an LX item that starts 0.2317 s in count from there; so do the TR frames.
+    TempDir dir;
+    const std::string path = dir.file("late.orv");
+    const auto lx = test::lxCycles({97, 103, 100}, 20000);
+    test::writeOrv(path, unevenSpeech({97, 103, 100}, 20000), lx, {}, 10000, 0.05, 0.2317);
+    Recording r = loaded(path);
+    ASSERT_GT(r.periodCount(), 100);
+    Messages m;
+    ASSERT_TRUE(saveDocument(r, dir.file("out.orv"), m.notify()));
+    const auto items = test::orvItems(dir.file("out.orv"));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_DOUBLE_EQ(items[0].offset, 0.05);
+    EXPECT_DOUBLE_EQ(items[1].offset, 0.2317);
+    EXPECT_DOUBLE_EQ(items[2].offset, 0.2317);  // TX
+    EXPECT_DOUBLE_EQ(items[3].offset, 0.2317);  // TR
+}
+
+TEST(VorrelSaving, StereoWavKeepsSpeechAndLarynxInStep) {
+    // SP and LX items starting at different times: in the WAV file frame j of both channels is the
+    // sample of that item at the same time, the later item preceded by silence, ending with the
+    // earlier end. Checked here frame by frame from the two items' start times.
+    TempDir dir;
+    const std::vector<int> periods = {97, 103, 100, 95, 106};
+    struct Case {
+        int rate;
+        double sp, lx;
+    };
+    const Case cases[] = {{10000, 0.05, 0.2317}, {10000, 0.2317, 0.05}, {10000, 0.3, 0.3},  {8000, 0, 0.00006},
+                          {8000, 0.00007, 0},    {22050, 1.5, 0.2},   {44100, 0.2, 1.5}, {11025, 0, 2.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, SP at " << c.sp << " s, LX at " << c.lx << " s");
+        const std::size_t n = static_cast<std::size_t>(c.rate) * 3;
+        const auto lx = test::lxCycles(periods, n);
+        const auto sp = unevenSpeech(periods, n - 1234);
+        const std::string from = dir.file("items.orv"), to = dir.file("pair.wav");
+        std::remove(from.c_str());
+        test::writeOrv(from, sp, lx, {}, c.rate, c.sp, c.lx);
+        Recording r = loaded(from);
+        Messages m;
+        ASSERT_TRUE(saveDocument(r, to, m.notify()));
+        const auto b = test::readBytes(to);
+        const double t0 = std::min(c.sp, c.lx);
+        auto at = [&](const std::vector<std::int16_t>& x, double start, long j) -> std::int16_t {
+            const long i = std::lround((t0 - start) * c.rate) + j;
+            return i >= 0 && i < static_cast<long>(x.size()) ? x[static_cast<std::size_t>(i)] : 0;
+        };
+        const long frames = std::min(std::lround((c.sp - t0) * c.rate) + static_cast<long>(sp.size()),
+                                     std::lround((c.lx - t0) * c.rate) + static_cast<long>(lx.size()));
+        ASSERT_EQ(le32(b, 42), static_cast<std::uint32_t>(4 * frames));
+        ASSERT_EQ(b.size(), 46u + 4 * static_cast<std::size_t>(frames));
+        long wrong = 0;
+        for (long j = 0; j < frames; ++j) {
+            const auto left = static_cast<std::int16_t>(b[46 + 4 * j] | b[47 + 4 * j] << 8);
+            const auto right = static_cast<std::int16_t>(b[48 + 4 * j] | b[49 + 4 * j] << 8);
+            wrong += left != at(sp, c.sp, j) || right != at(lx, c.lx, j);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    // Items that do not overlap in time would leave one channel silent: refused, nothing written.
+    const std::string from = dir.file("apart.orv"), to = dir.file("apart.wav");
+    test::writeOrv(from, unevenSpeech(periods, 30000), test::lxCycles(periods, 30000), {}, 10000, 0, 3.0001);
+    Recording r = loaded(from);
+    Messages m;
+    EXPECT_FALSE(saveDocument(r, to, m.notify()));
+    EXPECT_EQ(m.seen, (std::vector<std::pair<std::string, bool>>{{"Speech and Lx do not overlap in time", true}}));
+    EXPECT_FALSE(std::ifstream(to).good());
+}
+
+TEST(VorrelSaving, ShimmerSurvivesAWavRoundTripOfItemsStartingApart) {
+    // SP at 0.05 s and LX at 0.2317 s, the speech level changing with each cycle: the WAV file
+    // made from them measures the shimmer the ORV items did.
+    TempDir dir;
+    const std::vector<int> periods = {97, 103, 100, 95, 106};
+    const auto lx = test::lxCycles(periods, 40000);
+    const std::string from = dir.file("items.orv"), to = dir.file("pair.wav");
+    test::writeOrv(from, unevenSpeech(periods, 40000, 1817), lx, {}, 10000, 0.05, 0.2317);
+    Recording items = loaded(from);
+    ASSERT_GT(items.m_shimmermean, 3);
+    Messages m;
+    ASSERT_TRUE(saveDocument(items, to, m.notify()));
+    Recording wav = loaded(to);
+    EXPECT_NEAR(wav.m_shimmermean, items.m_shimmermean, 0.05 * items.m_shimmermean);
+    EXPECT_NEAR(wav.m_jittermean, items.m_jittermean, 0.05 * items.m_jittermean + 0.05);
 }
 
 TEST(VorrelSaving, FailedSavesSayWhyAndKeepFiles) {
