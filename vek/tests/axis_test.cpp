@@ -345,3 +345,109 @@ TEST(Axis, LabelsOfBothAxesNeverOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink of one axis's texts: its title, its multiplier (the label-colour run right after the
+// title) and its tick labels.
+struct AxisInk {
+    std::vector<DeviceBox> titles, multipliers, labels;
+};
+
+AxisInk axisInk(int labelColour, int titleColour) {
+    AxisInk ink;
+    int before = -1;
+    bool open = false;
+    std::vector<DeviceBox>* run = nullptr;
+    for (const auto& p : rec.polylines) {
+        const bool label = p.colour == labelColour, title = p.colour == titleColour;
+        if (!label && !title) {
+            open = false;
+            before = p.colour;
+            continue;
+        }
+        if (!open || (title && before != titleColour) || (label && before == titleColour)) {
+            run = title ? &ink.titles : (before == titleColour ? &ink.multipliers : &ink.labels);
+            run->emplace_back();
+        }
+        open = true;
+        before = p.colour;
+        run->back().add(p);
+    }
+    return ink;
+}
+
+bool apart(const DeviceBox& a, const DeviceBox& b) { return a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0; }
+
+std::string boxText(const DeviceBox& b) {
+    return std::to_string(b.x0) + "," + std::to_string(b.y0) + ".." + std::to_string(b.x1) + "," + std::to_string(b.y1);
+}
+
+TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
+    // Graphs with titled axes whose labels need a multiplier ("*10", "*0.01", "*10**4"), over
+    // device sizes and resolutions (paper has thousands of units and non-square ones), axis
+    // lengths, label widths and both builds: the ink of a title, its multiplier and the tick
+    // labels never meet.
+    constexpr int kTitle = 20, kLabels = 21, kTicks = 22;
+    std::mt19937 gen(12);
+    std::uniform_real_distribution<double> uni(0, 1);
+    const char* titles[] = {"Frequency (Hz)", "Time (s)", "Jitter", "Closed quotient (%)"};
+    const double aspects[] = {1.0, 1.0, 0.8, 1.25};
+    int failures = 0;
+    std::size_t multipliers = 0;
+    for (int k = 0; k < 1200 && failures < 20; ++k) {
+        const bool older = k % 2 == 1;
+        OlderBuildScope build(older);
+        const bool paper = uni(gen) < 0.25;
+        const int width = paper ? 2000 + static_cast<int>(uni(gen) * 5000) : 150 + static_cast<int>(uni(gen) * 1500);
+        const int height = paper ? 1500 + static_cast<int>(uni(gen) * 5000) : 120 + static_cast<int>(uni(gen) * 1100);
+        Recorder::use(width, height);
+        rec.params.aspect = static_cast<float>(aspects[static_cast<int>(uni(gen) * 4)]);
+        vekselect('r', 0);
+        // A pane of a grid of panes, as a program with several graphs in one window lays them out.
+        const int columns = 1 + static_cast<int>(uni(gen) * 3), rows = 1 + static_cast<int>(uni(gen) * 4);
+        // (A pane under about 64 device units has no room for its box between the label areas.)
+        if (width / columns < 64 || height / rows < 64) continue;
+        vekwindow(static_cast<float>(columns), static_cast<float>(rows), 0);
+        vekorigin(static_cast<float>(columns - 1), 0);
+        // Ranges whose labels want a multiplier now and then: small, large or far from zero.
+        auto range = [&](double& lo, double& hi) {
+            const double m = std::pow(10.0, std::floor(uni(gen) * 12 - 6));
+            lo = m * std::floor(uni(gen) * 30 - 15) / 10;
+            hi = lo + m * (0.2 + uni(gen) * 3);
+        };
+        double xs[2], ys[2];
+        range(xs[0], xs[1]);
+        range(ys[0], ys[1]);
+        const char* xt = titles[static_cast<int>(uni(gen) * 4)];
+        const char* yt = titles[static_cast<int>(uni(gen) * 4)];
+        vekgraph(xs, ys, 2, vekgraphlowedge | vekgraphdouble, vekgraphlowedge | vekgraphdouble, vekgraphaxes,
+                 kTitle * 1000000 + kTicks * 10000 + kLabels * 100 + 7, nullptr, xt, yt);
+        vekflush();
+        const AxisInk ink = axisInk(kLabels, kTitle);
+        std::string what = std::string(older ? "older " : "") + std::to_string(width) + " x " + " in " + std::to_string(columns) + " x " + std::to_string(rows) + " panes, " + std::to_string(height) +
+                           " aspect " + std::to_string(rec.params.aspect) + ", x " + std::to_string(xs[0]) + ".." +
+                           std::to_string(xs[1]) + ", y " + std::to_string(ys[0]) + ".." + std::to_string(ys[1]);
+        EXPECT_EQ(ink.titles.size(), 2u) << what;
+        multipliers += ink.multipliers.size();
+        std::vector<DeviceBox> words = ink.titles;
+        words.insert(words.end(), ink.multipliers.begin(), ink.multipliers.end());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                if (!apart(words[i], words[j])) {
+                    ADD_FAILURE() << what << ": title or multiplier " << boxText(words[i]) << " meets "
+                                  << boxText(words[j]);
+                    ++failures;
+                }
+            for (const DeviceBox& l : ink.labels)
+                if (!apart(words[i], l)) {
+                    ADD_FAILURE() << what << ": title or multiplier " << boxText(words[i]) << " meets label "
+                                  << boxText(l);
+                    ++failures;
+                }
+        }
+    }
+    EXPECT_GT(multipliers, 100u);  // the sweep does reach the multipliers
+}
+
+}  // namespace
