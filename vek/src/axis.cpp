@@ -79,7 +79,6 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
     if (!(flags & vekaxisnoline)) line(c3, x0, y0, x0 + vx, y0 + vy);
 
     std::string multiplier;
-    double labelFar = 0;  // how far the drawn labels reach from the axis, across it
     const bool ticksOn = flags & (vekaxisticksleft | vekaxisticksright);
     const bool logAxis = flags & vekaxislog;
     // An empty, inverted or non-positive logarithmic range has no ticks to find.
@@ -149,45 +148,29 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
                 if (others && overlapsAny(box, *others)) continue;
                 if (others) others->push_back(box);
                 drawn.push_back({d + from, d + to});
-                labelFar = std::max(labelFar, labelsLeft ? labelOffset + size : descent - labelOffset);
                 vekfontfit(c1, static_cast<float>(f.px(d, labelOffset)), static_cast<float>(f.py(d, labelOffset)),
                            static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1);
             }
         }
     }
 
-    // The title and the multiplier share the title's baseline: the title takes the start of the
-    // axis and the multiplier its end, one label character apart, both shrunk alike to fit.
-    double mw = multiplier.empty() ? 0 : vekfontlength(multiplier.c_str(), size, static_cast<float>(J), 1);
-    double gap = mw > 0 ? R : 0;
+    // The title and the multiplier share the title's baseline. The multiplier takes the end of
+    // the axis (at most half of it), the title the rest, one label character apart. The
+    // multiplier's place does not depend on the title, so an axis drawn again without one
+    // retraces it.
     const bool titled = (flags & (vekaxistitleleft | vekaxistitleright)) && title && *title;
-    // The baseline of both, as far beyond the farthest label drawn on their side as the layout
-    // puts it beyond a label without descent.
-    double offset = titleOffset;
-    if (labelFar > 0 && labelsLeft == titleLeft)
-        offset = titleLeft ? titleOffset + std::max(0.0, labelFar - (labelOffset + size))
-                           : titleOffset - std::max(0.0, labelFar + labelOffset);
-    if (titled) {
-        const float tsize = 1.1f * size;
-        double tw = vekfontlength(title, tsize, static_cast<float>(J), 1);
-        if (tw + gap + mw > E) {
-            // A gap of at least two device units keeps the two apart on the coarsest device.
-            const double unit = 1 / std::hypot(f.gx * vekstate.xscale, f.gy * vekstate.yscale);
-            gap = std::min(gap, std::max(gap * E / (tw + gap + mw), 2 * unit));
-            const double shrink = std::max(0.0, E - gap) / (tw + mw);
-            tw *= shrink;
-            mw *= shrink;
-        }
-        const double length = E - mw - gap;
+    double mw = multiplier.empty() ? 0 : vekfontlength(multiplier.c_str(), size, static_cast<float>(J), 1);
+    const double gap = mw > 0 ? R : 0;
+    if (mw > 0) mw = std::min(mw, std::max(0.0, E - gap) / 2);
+    const double length = E - mw - gap;
+    if (titled && length > 0) {
         const double d = length / 2;
-        if (length > 0)
-            vekfontfit(c0, static_cast<float>(f.px(d, offset)), static_cast<float>(f.py(d, offset)),
-                       static_cast<float>(length), tsize, static_cast<float>(J), title, 1);
+        vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
+                   static_cast<float>(length), 1.1f * size, static_cast<float>(J), title, 1);
     }
-    if (mw > 0 && gap < E) {
-        if (mw > E) mw = E;
+    if (mw > 0) {
         const double d = E - mw / 2;
-        vekfontfit(c1, static_cast<float>(f.px(d, offset)), static_cast<float>(f.py(d, offset)),
+        vekfontfit(c1, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
                    static_cast<float>(mw), size, static_cast<float>(J), multiplier.c_str(), 1);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "vek/graph.h"
 #include "vek/build.h"
 #include "vek/lines.h"
+#include "vek/text.h"
 
 namespace {
 
@@ -352,6 +354,7 @@ namespace {
 // title) and its tick labels.
 struct AxisInk {
     std::vector<DeviceBox> titles, multipliers, labels;
+    std::vector<std::size_t> titleOf;  // per multiplier, the title drawn just before it
 };
 
 AxisInk axisInk(int labelColour, int titleColour) {
@@ -368,6 +371,7 @@ AxisInk axisInk(int labelColour, int titleColour) {
         }
         if (!open || (title && before != titleColour) || (label && before == titleColour)) {
             run = title ? &ink.titles : (before == titleColour ? &ink.multipliers : &ink.labels);
+            if (run == &ink.multipliers) ink.titleOf.push_back(ink.titles.size() - 1);
             run->emplace_back();
         }
         open = true;
@@ -386,15 +390,17 @@ std::string boxText(const DeviceBox& b) {
 TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
     // Graphs with titled axes whose labels need a multiplier ("*10", "*0.01", "*10**4"), over
     // device sizes and resolutions (paper has thousands of units and non-square ones), axis
-    // lengths, label widths and both builds: the ink of a title, its multiplier and the tick
-    // labels never meet.
+    // lengths, label widths, fonts and both builds: the ink of a title, its multiplier and the
+    // tick labels never meet.
     constexpr int kTitle = 20, kLabels = 21, kTicks = 22;
     std::mt19937 gen(12);
     std::uniform_real_distribution<double> uni(0, 1);
     const char* titles[] = {"Frequency (Hz)", "Time (s)", "Jitter", "Closed quotient (%)"};
     const double aspects[] = {1.0, 1.0, 0.8, 1.25};
+    const char* fonts[] = {"", "", "triplro", "gothiceng"};
     int failures = 0;
     std::size_t multipliers = 0;
+    int redrawn = 0;
     for (int k = 0; k < 1200 && failures < 20; ++k) {
         const bool older = k % 2 == 1;
         OlderBuildScope build(older);
@@ -404,6 +410,10 @@ TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
         Recorder::use(width, height);
         rec.params.aspect = static_cast<float>(aspects[static_cast<int>(uni(gen) * 4)]);
         vekselect('r', 0);
+        // The built-in face or one converted into the base directory, with other reaches below
+        // the baseline and above the capitals.
+        const char* face = fonts[static_cast<int>(uni(gen) * 4)];
+        vekfont(face);
         // A pane of a grid of panes, as a program with several graphs in one window lays them out.
         const int columns = 1 + static_cast<int>(uni(gen) * 3), rows = 1 + static_cast<int>(uni(gen) * 4);
         // (A pane under about 64 device units has no room for its box between the label areas.)
@@ -421,15 +431,33 @@ TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
         range(ys[0], ys[1]);
         const char* xt = titles[static_cast<int>(uni(gen) * 4)];
         const char* yt = titles[static_cast<int>(uni(gen) * 4)];
-        vekgraph(xs, ys, 2, vekgraphlowedge | vekgraphdouble, vekgraphlowedge | vekgraphdouble, vekgraphaxes,
-                 kTitle * 1000000 + kTicks * 10000 + kLabels * 100 + 7, nullptr, xt, yt);
+        // Now and then the last word is a unit, written after SI letters that reach below the line.
+        const int xunit = uni(gen) < 0.3 ? vekgraphunit : 0, yunit = uni(gen) < 0.3 ? vekgraphunit : 0;
+        vekgraph(xs, ys, 2, vekgraphlowedge | vekgraphdouble | xunit, vekgraphlowedge | vekgraphdouble | yunit,
+                 vekgraphaxes, kTitle * 1000000 + kTicks * 10000 + kLabels * 100 + 7, nullptr, xt, yt);
         vekflush();
         const AxisInk ink = axisInk(kLabels, kTitle);
-        std::string what = std::string(older ? "older " : "") + std::to_string(width) + " x " + " in " + std::to_string(columns) + " x " + std::to_string(rows) + " panes, " + std::to_string(height) +
-                           " aspect " + std::to_string(rec.params.aspect) + ", x " + std::to_string(xs[0]) + ".." +
-                           std::to_string(xs[1]) + ", y " + std::to_string(ys[0]) + ".." + std::to_string(ys[1]);
-        EXPECT_EQ(ink.titles.size(), 2u) << what;
+        const std::string what = std::string(older ? "older " : "") + std::to_string(width) + " x " +
+                                 std::to_string(height) + " in " + std::to_string(columns) + " x " +
+                                 std::to_string(rows) + " panes, font " + face + ", aspect " + std::to_string(rec.params.aspect) +
+                                 ", x " + std::to_string(xs[0]) + ".." + std::to_string(xs[1]) + ", y " +
+                                 std::to_string(ys[0]) + ".." + std::to_string(ys[1]);
+        // A text without a blank is all unit.
+        const std::size_t titled = (!xunit || std::strchr(xt, ' ')) + (!yunit || std::strchr(yt, ' '));
+        EXPECT_EQ(ink.titles.size(), titled) << what;
         multipliers += ink.multipliers.size();
+        // A title stays about a character clear of its multiplier: half the multiplier's height.
+        for (std::size_t m = 0; m < ink.multipliers.size(); ++m) {
+            const DeviceBox &a = ink.titles[ink.titleOf[m]], &b = ink.multipliers[m];
+            const bool along = std::min(a.y1, b.y1) >= std::max(a.y0, b.y0);  // side by side in x
+            const int gap = along ? std::max(b.x0 - a.x1, a.x0 - b.x1) : std::max(b.y0 - a.y1, a.y0 - b.y1);
+            const int height = along ? b.y1 - b.y0 : b.x1 - b.x0;
+            if (2 * gap < height - 2) {
+                ADD_FAILURE() << what << ": title " << boxText(a) << " only " << gap << " from its multiplier "
+                              << boxText(b);
+                ++failures;
+            }
+        }
         std::vector<DeviceBox> words = ink.titles;
         words.insert(words.end(), ink.multipliers.begin(), ink.multipliers.end());
         for (std::size_t i = 0; i < words.size(); ++i) {
@@ -446,8 +474,30 @@ TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
                     ++failures;
                 }
         }
+        // The data drawn over the axes with the kept ranges and no titles (as a histogram is drawn
+        // after its frame) retrace the labels and the multipliers: nothing lands beside them.
+        // (Without its text an axis has no unit to write.)
+        if (xunit || yunit) continue;
+        std::vector<std::vector<int>> first;
+        for (const auto& p : rec.polylines)
+            if (p.colour == kLabels) first.push_back(p.xy);
+        rec.clear();
+        vekgraph(xs, ys, 2, vekgraphkeep | vekgraphlowedge | vekgraphdouble,
+                 vekgraphkeep | vekgraphlowedge | vekgraphdouble, vekgraphaxes,
+                 kTitle * 1000000 + kTicks * 10000 + kLabels * 100 + 7, nullptr, "", "");
+        vekflush();
+        for (const auto& p : rec.polylines)
+            if (p.colour == kLabels && std::find(first.begin(), first.end(), p.xy) == first.end()) {
+                DeviceBox b;
+                b.add(p);
+                ADD_FAILURE() << what << ": redrawn without titles, a stroke at " << boxText(b) << " is new";
+                ++failures;
+                break;
+            }
+        ++redrawn;
     }
     EXPECT_GT(multipliers, 100u);  // the sweep does reach the multipliers
+    EXPECT_GT(redrawn, 100);
 }
 
 }  // namespace
