@@ -446,10 +446,23 @@ TEST(Axis, TitlesAndMultipliersClearOfEachOtherAndOfTheLabels) {
         const std::size_t titled = (!xunit || std::strchr(xt, ' ')) + (!yunit || std::strchr(yt, ' '));
         EXPECT_EQ(ink.titles.size(), titled) << what;
         multipliers += ink.multipliers.size();
-        // A title stays about a character clear of its multiplier: half the multiplier's height.
+        // The axis lines: the longest level and the longest upright segment drawn.
+        std::vector<int> level{0, 0, 0, 0}, upright{0, 0, 0, 0};
+        for (const auto& seg : rec.segments()) {
+            if (seg.size() < 4) continue;
+            const std::vector<int> sorted{std::min(seg[0], seg[2]), std::min(seg[1], seg[3]), std::max(seg[0], seg[2]),
+                                          std::max(seg[1], seg[3])};
+            if (sorted[1] == sorted[3] && sorted[2] - sorted[0] > level[2] - level[0]) level = sorted;
+            if (sorted[0] == sorted[2] && sorted[3] - sorted[1] > upright[3] - upright[1]) upright = sorted;
+        }
+        // A title stays about a character clear of its multiplier (half the multiplier's height),
+        // and the multiplier ends within its axis.
         for (std::size_t m = 0; m < ink.multipliers.size(); ++m) {
             const DeviceBox &a = ink.titles[ink.titleOf[m]], &b = ink.multipliers[m];
             const bool along = std::min(a.y1, b.y1) >= std::max(a.y0, b.y0);  // side by side in x
+            const bool within = along ? b.x0 >= level[0] - 1 && b.x1 <= level[2] + 1
+                                      : b.y0 >= upright[1] - 1 && b.y1 <= upright[3] + 1;
+            EXPECT_TRUE(within) << what << ": multiplier " << boxText(b) << " beyond its axis";
             const int gap = along ? std::max(b.x0 - a.x1, a.x0 - b.x1) : std::max(b.y0 - a.y1, a.y0 - b.y1);
             const int height = along ? b.y1 - b.y0 : b.x1 - b.x0;
             if (2 * gap < height - 2) {
