@@ -427,6 +427,9 @@ const TrackingRow kTrackingRows[] = {
     {jittered(kA, 182.9, 0.03, 55), {30, 375, 0}, 0.95},  {jittered(kI, 88, 0.03, 56), {30, 375, 0}, 0.95},
     {jittered(kSung, 160, 0.03, 57), {30, 375, 0}, 0.95}, {jittered(kU, 75, 0.02, 59), {30, 375, 0}, 0.95},
     {jittered(kA, 250, 0.03, 60), {35, 500, 0}, 0.95},
+    // Low voices with 2 % jitter whose one-period peak falls to 0.7 - 0.8 while the peak at two
+    // periods, over a short overlap, matches by chance.
+    {jittered(kA, 96, 0.02, 61), {30, 375, 0}, 0.95},     {jittered(kSung, 100, 0.02, 58), {30, 1000, 0}, 0.95},
 };
 
 TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
