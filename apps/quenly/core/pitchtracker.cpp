@@ -27,12 +27,13 @@ namespace {
 //    candidate).
 // The largest number that passes wins; the period is the strongest peak's lag divided by it, so
 // that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
-// least. The tests' table holds for kLongLagDiscount from 0.2 to 0.375, kPeriodShare from 0.775
-// to 0.825 and kMultipleShare from 0.4 to 0.6; kHalfPeriodShare is the narrow one (0.825 lets
-// the half period of a sung vowel with its second harmonic on the first formant through, 0.875
-// stops jittered voices at 120 Hz).
+// least. The tests' table holds for kLongLagDiscount from 0.2 to 0.375 (lower values keep more
+// jittered voices at their period), and with it at 0.25 for kPeriodShare from 0.75 to 0.8,
+// kMultipleShare from 0.4 to 0.65 and kHalfPeriodShare from 0.85 to 0.875 (0.825 lets the half
+// period of a sung vowel with its second harmonic on the first formant through, 0.9 stops
+// jittered voices near 100 Hz).
 constexpr double kPeriodShare = 0.8;
-constexpr double kLongLagDiscount = 0.275;
+constexpr double kLongLagDiscount = 0.25;
 constexpr double kMultipleShare = 0.6;
 constexpr double kHalfPeriodShare = 0.85;
 constexpr int kHalfPeriodSlack = 4;
