@@ -79,8 +79,8 @@ double StretchCorrelation(const double* x, int lag, int s, int length) {
   return denominator > 0 ? sab / denominator : 0;
 }
 
-// The best correlation of n samples x within kHalfPeriodSlack lags of `lag`, over a stretch of
-// `length` samples at the window's start or `lag` samples on.
+}  // namespace
+
 double BestOverStretch(const double* x, int n, int lag, int length) {
   double best = -1;
   for (int k = lag - kHalfPeriodSlack; k <= lag + kHalfPeriodSlack; ++k)
@@ -88,8 +88,6 @@ double BestOverStretch(const double* x, int n, int lag, int length) {
       if (k > 0 && s + length + k <= n) best = std::max(best, StretchCorrelation(x, k, s, length));
   return best;
 }
-
-}  // namespace
 
 Peak RefinePeak(const double* r, int k) {
   const double a = r[k - 1], b = r[k], c = r[k + 1];
