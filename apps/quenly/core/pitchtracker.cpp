@@ -15,18 +15,28 @@ namespace {
 //    lag, is none),
 //  - it reaches kPeriodShare of the strongest, both lowered by kLongLagDiscount times their lag's
 //    share of the window: a periodic sound correlates alike at one period and its multiples, but
-//    at long lags the overlap is short and a jittered voice can match there by chance (0.2 lets
-//    low voices with 3 % jitter through [a] formants read at F0 / 3 or F0 / 4 from 30 Hz; 0.3
-//    lets a formant ringing of [a] at 250 Hz pass as one period),
-//  - and it reaches kHalfPeriodShare of the peak at twice its lag: a voice whose second harmonic
-//    dominates has a half-period peak near 0.8 of the one-period peak, while one period and two
-//    correlate alike up to noise and jitter.
+//    at long lags the overlap is short and a jittered voice can match there by chance,
+//  - the correlation at its multiples up to the strongest (each the highest within 3 % of the
+//    candidate's lag around the multiple) averages kMultipleShare of the strongest: a formant's
+//    ringing makes a short-lag peak that its multiples do not repeat,
+//  - and it reaches kHalfPeriodShare of the peak at twice its lag, both over overlaps of the same
+//    length: a voice whose second harmonic dominates has a half-period peak near 0.8 of the
+//    one-period peak at every length, while a jittered voice matches at two periods over the
+//    short overlap by chance and, over an equally short stretch, at one period as well (the best
+//    of the two stretches that the two-period overlap spans, within kHalfPeriodSlack lags of the
+//    candidate).
 // The largest number that passes wins; the period is the strongest peak's lag divided by it, so
 // that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
-// least.
-constexpr double kPeriodShare = 0.85;
+// least. The tests' table holds for kLongLagDiscount from 0.2 to 0.375 (lower values keep more
+// jittered voices at their period), and with it at 0.25 for kPeriodShare from 0.75 to 0.8,
+// kMultipleShare from 0.4 to 0.65 and kHalfPeriodShare from 0.85 to 0.875 (0.825 lets the half
+// period of a sung vowel with its second harmonic on the first formant through, 0.9 stops
+// jittered voices near 100 Hz).
+constexpr double kPeriodShare = 0.8;
 constexpr double kLongLagDiscount = 0.25;
+constexpr double kMultipleShare = 0.6;
 constexpr double kHalfPeriodShare = 0.85;
+constexpr int kHalfPeriodSlack = 4;
 constexpr double kNeighbourhood = 0.5;
 constexpr double kPeakSpread = 0.03;
 
@@ -57,7 +67,27 @@ int HighestIn(const double* r, int from, int to) {
   return best;
 }
 
+// The normalised correlation of x[s .. s + length - 1] with the samples `lag` later.
+double StretchCorrelation(const double* x, int lag, int s, int length) {
+  double sa = 0, sb = 0, sab = 0;
+  for (int i = s; i < s + length; ++i) {
+    sa += x[i] * x[i];
+    sb += x[i + lag] * x[i + lag];
+    sab += x[i] * x[i + lag];
+  }
+  const double denominator = std::sqrt(sa) * std::sqrt(sb);
+  return denominator > 0 ? sab / denominator : 0;
+}
+
 }  // namespace
+
+double BestOverStretch(const double* x, int n, int lag, int length) {
+  double best = -1;
+  for (int k = lag - kHalfPeriodSlack; k <= lag + kHalfPeriodSlack; ++k)
+    for (int s : {0, lag})
+      if (k > 0 && s + length + k <= n) best = std::max(best, StretchCorrelation(x, k, s, length));
+  return best;
+}
 
 Peak RefinePeak(const double* r, int k) {
   const double a = r[k - 1], b = r[k], c = r[k + 1];
@@ -185,10 +215,15 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
     if (std::abs(peak - lag) > std::max(1.0, kPeakSpread * lag)) continue;
     const Peak candidate = RefinePeak(raw_.data(), peak);
     if (!(discounted(candidate) >= kPeriodShare * discounted(strongest))) continue;
+    double atMultiples = candidate.height;
+    const double around = std::max(1.0, kPeakSpread * lag);
+    for (int k = 2; k < m; ++k) atMultiples += raw_[HighestIn(raw_.data(), int(std::ceil(k * lag - around)), int(k * lag + around))];
+    if (m > 2 && !(atMultiples / (m - 1) >= kMultipleShare * strongest.height)) continue;
     const double twice = 2 * candidate.lag, spread = std::max(1.0, kPeakSpread * twice);
     if (twice + spread < lastLag) {
       const int peakTwice = HighestIn(raw_.data(), int(std::ceil(twice - spread)), int(twice + spread));
-      if (!(candidate.height >= kHalfPeriodShare * RefinePeak(raw_.data(), peakTwice).height)) continue;
+      const double once = BestOverStretch(x, n, int(std::lround(candidate.lag)), n - peakTwice);
+      if (!(once >= kHalfPeriodShare * raw_[peakTwice])) continue;
     }
     periods = m;
     break;

@@ -56,6 +56,12 @@ void NormalisedCorrelation(const double* x, int n, double* r, int lo, int last, 
 // max(n, floor(3 hi / 2) + 2) values.
 void Autocorrelate(const double* x, int n, double* r, int lo, int hi);
 
+// The half-period check's one-period correlation over a short overlap: the highest normalised
+// correlation of x[s .. s + length - 1] with the samples k later (0 where its denominator is 0),
+// over k within 4 lags of `lag` (k >= 1) and the stretches s = 0 and s = lag, among those inside
+// x[0 .. n - 1]; -1 when none is.
+double BestOverStretch(const double* x, int n, int lag, int length);
+
 // The three-point smoothing of a track for drawing: one-frame gaps filled, stray low values at the
 // edges of a gap dropped, then a running median of three.
 Track SmoothTrack(const Track& t);

@@ -121,6 +121,34 @@ TEST(RefinePeak, TakesTheParabolasVertexAtMostHalfALagAway) {
   EXPECT_EQ(w.height, 0.2);
 }
 
+// Against the rule written out directly, on values below one (so that a sum started at 1 shows)
+// followed by large ones that only a stretch reaching past the n samples would see.
+TEST(BestOverStretch, TakesTheHighestStretchCorrelationNearTheLag) {
+  constexpr int n = 64;
+  std::vector<double> x(n + 16, 1e6);
+  std::uint32_t seed = 4242;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    x[i] = double(seed >> 8) / double(1 << 24) - 0.5;
+  }
+  const auto direct = [&x](int lag, int length) {
+    double best = -1;
+    for (int k = std::max(1, lag - 4); k <= lag + 4; ++k)
+      for (int s : {0, lag}) {
+        if (s + length + k > n) continue;
+        // The stretch and the k samples after it: their whole overlap at lag k is the stretch.
+        best = std::max(best, rawCorrelation(std::vector<double>(x.begin() + s, x.begin() + s + length + k), k));
+      }
+    return best;
+  };
+  for (int lag = 2; lag <= 30; ++lag)
+    for (int length = 4; length <= n; length += 3)
+      ASSERT_NEAR(BestOverStretch(x.data(), n, lag, length), direct(lag, length), 1e-12) << "lag " << lag << ", length " << length;
+  const std::vector<double> zeros(n, 0.0);
+  EXPECT_EQ(BestOverStretch(zeros.data(), n, 10, 20), 0.0);
+  EXPECT_EQ(BestOverStretch(x.data(), n, 40, 40), -1.0) << "no stretch fits";
+}
+
 TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
   // lofreq 30 and hifreq 1000: lags 44 to 1470, correlation up to lag 2206.
   const auto x = tone(137, 3000);
@@ -427,6 +455,9 @@ const TrackingRow kTrackingRows[] = {
     {jittered(kA, 182.9, 0.03, 55), {30, 375, 0}, 0.95},  {jittered(kI, 88, 0.03, 56), {30, 375, 0}, 0.95},
     {jittered(kSung, 160, 0.03, 57), {30, 375, 0}, 0.95}, {jittered(kU, 75, 0.02, 59), {30, 375, 0}, 0.95},
     {jittered(kA, 250, 0.03, 60), {35, 500, 0}, 0.95},
+    // Low voices with 2 % jitter whose one-period peak falls to 0.7 - 0.8 while the peak at two
+    // periods, over a short overlap, matches by chance.
+    {jittered(kA, 96, 0.02, 61), {30, 375, 0}, 0.95},     {jittered(kSung, 100, 0.02, 58), {30, 1000, 0}, 0.95},
 };
 
 TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
