@@ -24,7 +24,10 @@ namespace {
 //    one-period peak at every length, while a jittered voice matches at two periods over the
 //    short overlap by chance and, over an equally short stretch, at one period as well (the best
 //    of the two stretches that the two-period overlap spans, within kHalfPeriodSlack lags of the
-//    candidate).
+//    candidate),
+//  - and, likewise, kThirdPeriodShare of the peak at three times its lag: a voice whose third
+//    harmonic sits on its first formant ([u] near 100 Hz) correlates at a third of its period
+//    nearly as well as at the period, and at two thirds as well as at one third.
 // The largest number that passes wins; the period is the strongest peak's lag divided by it, so
 // that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
 // least. The tests' table holds for kLongLagDiscount from 0.2 to 0.375 (lower values keep more
@@ -36,6 +39,7 @@ constexpr double kPeriodShare = 0.8;
 constexpr double kLongLagDiscount = 0.25;
 constexpr double kMultipleShare = 0.6;
 constexpr double kHalfPeriodShare = 0.85;
+constexpr double kThirdPeriodShare = 0.75;  // the tests' table and [u] at 100 Hz hold from 0.75 to 0.775
 constexpr int kHalfPeriodSlack = 4;
 constexpr double kNeighbourhood = 0.5;
 constexpr double kPeakSpread = 0.03;
@@ -219,12 +223,15 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
     const double around = std::max(1.0, kPeakSpread * lag);
     for (int k = 2; k < m; ++k) atMultiples += raw_[HighestIn(raw_.data(), int(std::ceil(k * lag - around)), int(k * lag + around))];
     if (m > 2 && !(atMultiples / (m - 1) >= kMultipleShare * strongest.height)) continue;
-    const double twice = 2 * candidate.lag, spread = std::max(1.0, kPeakSpread * twice);
-    if (twice + spread < lastLag) {
-      const int peakTwice = HighestIn(raw_.data(), int(std::ceil(twice - spread)), int(twice + spread));
-      const double once = BestOverStretch(x, n, int(std::lround(candidate.lag)), n - peakTwice);
-      if (!(once >= kHalfPeriodShare * raw_[peakTwice])) continue;
+    bool fraction = false;
+    for (int k = 2; k <= 3 && !fraction; ++k) {
+      const double times = k * candidate.lag, spread = std::max(1.0, kPeakSpread * times);
+      if (!(times + spread < lastLag)) break;
+      const int peakAt = HighestIn(raw_.data(), int(std::ceil(times - spread)), int(times + spread));
+      const double once = BestOverStretch(x, n, int(std::lround(candidate.lag)), n - peakAt);
+      fraction = !(once >= (k == 2 ? kHalfPeriodShare : kThirdPeriodShare) * raw_[peakAt]);
     }
+    if (fraction) continue;
     periods = m;
     break;
   }

@@ -458,6 +458,10 @@ const TrackingRow kTrackingRows[] = {
     // Low voices with 2 % jitter whose one-period peak falls to 0.7 - 0.8 while the peak at two
     // periods, over a short overlap, matches by chance.
     {jittered(kA, 96, 0.02, 61), {30, 375, 0}, 0.95},     {jittered(kSung, 100, 0.02, 58), {30, 1000, 0}, 0.95},
+    // [u] at 100 Hz: the third harmonic sits on the first formant, so a third of the period
+    // correlates nearly as well as the period, and twice that third as well as the third.
+    {jittered(kU, 100, 0.0, 62), {30, 375, 0}, 0.95},     {jittered(kU, 100, 0.02, 63), {30, 375, 0}, 0.95},
+    {jittered(kU, 100, 0.01, 64), {30, 1000, 0}, 0.95},   {jittered(kU, 100, 0.03, 65), {30, 1000, 0}, 0.95},
 };
 
 TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
