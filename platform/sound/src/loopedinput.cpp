@@ -162,7 +162,7 @@ void LoopConverter::push(std::size_t frames)
     mapped_.resize(frames * std::size_t(channels_));
     mapChannels(raw_.data(), source_.channels(), mapped_.data(), channels_, frames);
     floats_.resize(mapped_.size());
-    std::transform(mapped_.begin(), mapped_.end(), floats_.begin(), [](std::int16_t v) { return float(v) / 32768.0f; });
+    std::transform(mapped_.begin(), mapped_.end(), floats_.begin(), pcm16ToFloat);
     resampler_.push(floats_.data(), frames);
 }
 

@@ -30,6 +30,9 @@ std::vector<T> mapChannels(const std::vector<T>& in, int from, int to)
     return out;
 }
 
+// A 16-bit sample as a float in -1 .. 1.
+inline float pcm16ToFloat(std::int16_t v) { return float(v) / 32768.0f; }
+
 // PCM bytes (8-bit unsigned or 16-bit signed little-endian) to floats in -1 .. 1, scaled by the
 // volume word: low 16 bits the left channel (and a mono one), high 16 bits the right.
 inline void pcmToFloat(const std::uint8_t* bytes, std::size_t samples, int bits, int channels, std::uint32_t volume,
@@ -37,7 +40,7 @@ inline void pcmToFloat(const std::uint8_t* bytes, std::size_t samples, int bits,
 {
     const float gain[2] = {float(volume & 0xFFFF) / 65535.0f, float(volume >> 16) / 65535.0f};
     for (std::size_t i = 0; i < samples; ++i) {
-        const float s = bits == 16 ? float(std::int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8)) / 32768.0f
+        const float s = bits == 16 ? pcm16ToFloat(std::int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8))
                                    : float(int(bytes[i]) - 128) / 128.0f;
         out[i] = s * gain[channels == 2 ? i % 2 : 0];
     }
