@@ -28,19 +28,39 @@ namespace {
 //  - and, likewise, kThirdPeriodShare of the peak at three times its lag: a voice whose third
 //    harmonic sits on its first formant ([u] near 100 Hz) correlates at a third of its period
 //    nearly as well as at the period, and at two thirds as well as at one third.
+// A candidate that fails there may still be one period stretch by stretch, when at most
+// kFewPeriods of it fit in the window. Over the whole window the one-period correlation of a
+// jittered voice falls, because no one lag aligns every pair of neighbouring periods, while at two
+// or three periods the overlap is short enough for one pair to align by chance. So the window is
+// cut into stretches of one period (or what is left, at least kShortestStretch of one), each
+// stretch is compared with the samples k periods later at its own best lag (within kStretchSpread
+// of k periods), and the candidate is one period when, averaged over the stretches that reach m
+// periods on, the least alike of k = 1 .. m reaches kStretchShare of the most alike; its peak must
+// be a local maximum within kStretchSpread. Two thirds of a period fails at twice its lag. Alike
+// counts loudness as well as shape (products over the larger energy): within a low voice's long
+// period a formant rings down, and half a period on the decay has the shape of the half before
+// it, never its loudness. Shorter periods stay with the whole-window judgement: stretches that
+// short, each aligned on its own, make a formant's ringing look like a period.
 // The largest number that passes wins; the period is the strongest peak's lag divided by it, so
 // that noise, which moves a peak's lag by a similar amount at every multiple, moves the period
-// least. The tests' table holds for kLongLagDiscount from 0.2 to 0.375 (lower values keep more
-// jittered voices at their period), and with it at 0.25 for kPeriodShare from 0.75 to 0.8,
-// kMultipleShare from 0.4 to 0.65 and kHalfPeriodShare from 0.85 to 0.875 (0.825 lets the half
-// period of a sung vowel with its second harmonic on the first formant through, 0.9 stops
-// jittered voices near 100 Hz).
+// least. With both judgements in place the tests' table holds for kLongLagDiscount from 0.1 to
+// 0.3, kPeriodShare from 0.75 to 0.9, kMultipleShare from 0.2 to 0.8, kHalfPeriodShare from 0.85
+// to 0.95 (0.825 lets the half period of a sung vowel with its second harmonic on the first
+// formant through) and kThirdPeriodShare from 0.75 to 0.875 (0.725 misreads a jittered voice at
+// 100 Hz); stretch by stretch, for kStretchShare from 0.6 to 0.7 (0.55 and 0.75 misread jittered
+// voices near 100 Hz), kFewPeriods from 7 to 10 (6 misreads a jittered voice at 140 Hz, 12 one at
+// 124 Hz) and kStretchSpread from 0.04 to 0.1 (0.03 misreads one at 70 Hz). The table is the same for kShortestStretch from 0.25 to 0.9;
+// outside it, above 0.5 voices near 60 Hz are read at half their pitch more often.
 constexpr double kPeriodShare = 0.8;
 constexpr double kLongLagDiscount = 0.25;
 constexpr double kMultipleShare = 0.6;
-constexpr double kHalfPeriodShare = 0.85;
-constexpr double kThirdPeriodShare = 0.75;  // the tests' table and [u] at 100 Hz hold from 0.75 to 0.775
+constexpr double kHalfPeriodShare = 0.875;
+constexpr double kThirdPeriodShare = 0.8;
 constexpr int kHalfPeriodSlack = 4;
+constexpr int kFewPeriods = 8;
+constexpr double kStretchShare = 0.65;
+constexpr double kStretchSpread = 0.05;
+constexpr double kShortestStretch = 0.5;
 constexpr double kNeighbourhood = 0.5;
 constexpr double kPeakSpread = 0.03;
 
@@ -83,7 +103,79 @@ double StretchCorrelation(const double* x, int lag, int s, int length) {
   return denominator > 0 ? sab / denominator : 0;
 }
 
+// The candidate lag (the strongest peak's lag / m) judged on the correlation of the whole window.
+bool OnePeriodOverTheWindow(const double* x, int n, const double* r, int lastLag, const Peak& strongest, int m) {
+  const auto discounted = [n](const Peak& p) { return p.height * (1 - kLongLagDiscount * p.lag / n); };
+  const double lag = strongest.lag / m;
+  const int peak = HighestIn(r, std::max(1, int(std::ceil(lag * (1 - kNeighbourhood)))), std::min(lastLag - 1, int(lag * (1 + kNeighbourhood))));
+  if (!(r[peak] > r[peak - 1] && r[peak] >= r[peak + 1])) return false;
+  if (std::abs(peak - lag) > std::max(1.0, kPeakSpread * lag)) return false;
+  const Peak candidate = RefinePeak(r, peak);
+  if (!(discounted(candidate) >= kPeriodShare * discounted(strongest))) return false;
+  double atMultiples = candidate.height;
+  const double around = std::max(1.0, kPeakSpread * lag);
+  for (int k = 2; k < m; ++k) atMultiples += r[HighestIn(r, int(std::ceil(k * lag - around)), int(k * lag + around))];
+  if (m > 2 && !(atMultiples / (m - 1) >= kMultipleShare * strongest.height)) return false;
+  for (int k = 2; k <= 3; ++k) {
+    const double times = k * candidate.lag, spread = std::max(1.0, kPeakSpread * times);
+    if (!(times + spread < lastLag)) break;
+    const int peakAt = HighestIn(r, int(std::ceil(times - spread)), int(times + spread));
+    const double once = BestOverStretch(x, n, int(std::lround(candidate.lag)), n - peakAt);
+    if (!(once >= (k == 2 ? kHalfPeriodShare : kThirdPeriodShare) * r[peakAt])) return false;
+  }
+  return true;
+}
+
+// The same candidate judged stretch by stretch, for a voice with few periods in the window.
+bool OnePeriodStretchByStretch(const double* x, int n, const double* r, int lastLag, const Peak& strongest, int m) {
+  const double lag = strongest.lag / m;
+  const int period = int(std::lround(lag));
+  if (period * kFewPeriods < n) return false;
+  const double spread = std::max(1.0, kStretchSpread * lag);
+  const int peak = HighestIn(r, std::max(1, int(std::ceil(lag - spread))), std::min(lastLag - 1, int(lag + spread)));
+  if (!(r[peak] > r[peak - 1] && r[peak] >= r[peak + 1])) return false;
+  const auto slack = [period](int k) { return int(std::ceil(kStretchSpread * k * period)); };
+  // Stretches of one period, or of what is left when m periods do not leave one.
+  const int room = n - m * period - slack(m);
+  const int length = std::min(period, room);
+  if (length < kShortestStretch * period) return false;
+  const int stretches = room / length;
+  // One period and m periods first: most candidates fail there, and the rest need not be done.
+  double least = 2, most = -2;
+  for (int i = 0; i < m; ++i) {
+    const int k = i == 0 ? 1 : i == 1 ? m : i;
+    const double alike = StretchByStretch(x, k * period, length, slack(k), stretches);
+    least = std::min(least, alike);
+    most = std::max(most, alike);
+    if (!(least >= kStretchShare * most)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+double StretchByStretch(const double* x, int lag, int length, int slack, int stretches) {
+  if (stretches <= 0) return -1;
+  double sum = 0;
+  for (int i = 0; i < stretches; ++i) {
+    const double* stretch = x + i * length;
+    double own = 0;
+    for (int j = 0; j < length; ++j) own += stretch[j] * stretch[j];
+    const int first = std::max(1, lag - slack);
+    double later = 0;  // the energy of the `length` samples k later, slid along with k
+    for (int j = 0; j < length; ++j) later += stretch[first + j] * stretch[first + j];
+    double best = -1;
+    for (int k = first; k <= lag + slack; ++k) {
+      double products = 0;
+      for (int j = 0; j < length; ++j) products += stretch[j] * stretch[j + k];
+      const double larger = std::max(own, later);
+      best = std::max(best, larger > 0 ? products / larger : 0);
+      later += stretch[k + length] * stretch[k + length] - stretch[k] * stretch[k];
+    }
+    sum += best;
+  }
+  return sum / stretches;
+}
 
 double BestOverStretch(const double* x, int n, int lag, int length) {
   double best = -1;
@@ -201,7 +293,6 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
 
   // The strongest peak: the highest local maximum in the lag range (the range's last lag counts
   // when the correlation rises into it).
-  const auto discounted = [n](const Peak& p) { return p.height * (1 - kLongLagDiscount * p.lag / n); };
   int strongestLag = 0;
   for (int lag = minlag_; lag <= maxlag_; ++lag) {
     const bool isPeak = raw_[lag] > raw_[lag - 1] && (lag == maxlag_ || raw_[lag] >= raw_[lag + 1]);
@@ -212,26 +303,9 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
   const int lastLag = std::min(top, n - 1);  // the last lag with a correlation and a right neighbour
   int periods = 1;
   for (int m = int(strongest.lag / minlag_); m >= 2; --m) {
-    const double lag = strongest.lag / m;
-    const int peak = HighestIn(raw_.data(), std::max(1, int(std::ceil(lag * (1 - kNeighbourhood)))),
-                               std::min(lastLag - 1, int(lag * (1 + kNeighbourhood))));
-    if (!(raw_[peak] > raw_[peak - 1] && raw_[peak] >= raw_[peak + 1])) continue;
-    if (std::abs(peak - lag) > std::max(1.0, kPeakSpread * lag)) continue;
-    const Peak candidate = RefinePeak(raw_.data(), peak);
-    if (!(discounted(candidate) >= kPeriodShare * discounted(strongest))) continue;
-    double atMultiples = candidate.height;
-    const double around = std::max(1.0, kPeakSpread * lag);
-    for (int k = 2; k < m; ++k) atMultiples += raw_[HighestIn(raw_.data(), int(std::ceil(k * lag - around)), int(k * lag + around))];
-    if (m > 2 && !(atMultiples / (m - 1) >= kMultipleShare * strongest.height)) continue;
-    bool fraction = false;
-    for (int k = 2; k <= 3 && !fraction; ++k) {
-      const double times = k * candidate.lag, spread = std::max(1.0, kPeakSpread * times);
-      if (!(times + spread < lastLag)) break;
-      const int peakAt = HighestIn(raw_.data(), int(std::ceil(times - spread)), int(times + spread));
-      const double once = BestOverStretch(x, n, int(std::lround(candidate.lag)), n - peakAt);
-      fraction = !(once >= (k == 2 ? kHalfPeriodShare : kThirdPeriodShare) * raw_[peakAt]);
-    }
-    if (fraction) continue;
+    if (!OnePeriodOverTheWindow(x, n, raw_.data(), lastLag, strongest, m) &&
+        !OnePeriodStretchByStretch(x, n, raw_.data(), lastLag, strongest, m))
+      continue;
     periods = m;
     break;
   }

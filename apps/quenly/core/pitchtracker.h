@@ -62,6 +62,14 @@ void Autocorrelate(const double* x, int n, double* r, int lo, int hi);
 // x[0 .. n - 1]; -1 when none is.
 double BestOverStretch(const double* x, int n, int lag, int length);
 
+// How alike a sound is to itself `lag` samples on, in shape and in loudness, when each stretch
+// may find its own alignment: the mean, over the stretches x[i length .. (i + 1) length - 1],
+// i = 0 .. stretches - 1, of the highest sum x[j] x[j + k] / max(sum x[j]^2, sum x[j + k]^2) over
+// the stretch (0 where both sums of squares are 0), over k from max(1, lag - slack) to
+// lag + slack. The caller keeps every stretch and its shifted samples inside x. -1 when
+// stretches is 0.
+double StretchByStretch(const double* x, int lag, int length, int slack, int stretches);
+
 // The three-point smoothing of a track for drawing: one-frame gaps filled, stray low values at the
 // edges of a gap dropped, then a running median of three.
 Track SmoothTrack(const Track& t);

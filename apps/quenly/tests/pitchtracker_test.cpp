@@ -149,6 +149,48 @@ TEST(BestOverStretch, TakesTheHighestStretchCorrelationNearTheLag) {
   EXPECT_EQ(BestOverStretch(x.data(), n, 40, 40), -1.0) << "no stretch fits";
 }
 
+// Against the rule written out directly: each stretch's best likeness (products over the larger
+// sum of squares) within the slack, averaged over the stretches.
+TEST(StretchByStretch, AveragesEachStretchsBestLikenessWithinTheSlack) {
+  constexpr int n = 96;
+  std::vector<double> x(n);
+  std::uint32_t seed = 977;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    x[i] = (double(seed >> 8) / double(1 << 24) - 0.5) * (1 + i % 7);  // loudness varies along x
+  }
+  const auto direct = [&x](int lag, int length, int slack, int stretches) {
+    double sum = 0;
+    for (int i = 0; i < stretches; ++i) {
+      double best = -1;
+      for (int k = std::max(1, lag - slack); k <= lag + slack; ++k) {
+        double sa = 0, sb = 0, sab = 0;
+        for (int j = i * length; j < (i + 1) * length; ++j) {
+          sa += x[j] * x[j];
+          sb += x[j + k] * x[j + k];
+          sab += x[j] * x[j + k];
+        }
+        best = std::max(best, sab / std::max(sa, sb));
+      }
+      sum += best;
+    }
+    return sum / stretches;
+  };
+  for (int lag = 1; lag <= 30; lag += 3)
+    for (int length = 3; length <= 20; length += 4)
+      for (int slack = 0; slack <= 5; slack += 2)
+        for (int stretches = 1; (stretches + 1) * length + lag + slack <= n + length; ++stretches)
+          ASSERT_NEAR(StretchByStretch(x.data(), lag, length, slack, stretches), direct(lag, length, slack, stretches), 1e-12)
+              << "lag " << lag << ", length " << length << ", slack " << slack << ", stretches " << stretches;
+  // A stretch and its copy at half the loudness: the same shape, half as alike.
+  std::vector<double> halved(40, 0.0);
+  for (int i = 0; i < 10; ++i) halved[i] = x[i], halved[i + 10] = 0.5 * x[i];
+  EXPECT_NEAR(StretchByStretch(halved.data(), 10, 10, 0, 1), 0.5, 1e-12);
+  const std::vector<double> zeros(n, 0.0);
+  EXPECT_EQ(StretchByStretch(zeros.data(), 10, 20, 2, 2), 0.0);
+  EXPECT_EQ(StretchByStretch(x.data(), 10, 20, 2, 0), -1.0) << "no stretch";
+}
+
 TEST(Autocorrelate, FillsExactlyTheLagsUpToOneAndAHalfTimesTheLongest) {
   // lofreq 30 and hifreq 1000: lags 44 to 1470, correlation up to lag 2206.
   const auto x = tone(137, 3000);
@@ -462,6 +504,21 @@ const TrackingRow kTrackingRows[] = {
     // correlates nearly as well as the period, and twice that third as well as the third.
     {jittered(kU, 100, 0.0, 62), {30, 375, 0}, 0.95},     {jittered(kU, 100, 0.02, 63), {30, 375, 0}, 0.95},
     {jittered(kU, 100, 0.01, 64), {30, 1000, 0}, 0.95},   {jittered(kU, 100, 0.03, 65), {30, 1000, 0}, 0.95},
+    // Low voices with 3 % jitter, two to seven periods in the window: over the whole window no
+    // lag aligns every pair of neighbouring periods, while at two or three periods one pair
+    // aligns by chance (before the stretch-by-stretch judgement these read 44 - 71 % within 2 %,
+    // mostly at F0 / 2 and F0 / 3).
+    {jittered(kA, 66, 0.03, 25991), {30, 375, 0}, 0.95},     {jittered(kSung, 66, 0.03, 18465), {30, 1000, 0}, 0.95},
+    {jittered(kA, 70, 0.03, 10221), {30, 375, 0}, 0.95},     {jittered(kA, 85, 0.03, 26314), {30, 1000, 0}, 0.95},
+    {jittered(kSung, 85, 0.03, 42545), {30, 375, 0}, 0.95},  {jittered(kA, 96, 0.03, 42339), {30, 375, 0}, 0.95},
+    {jittered(kSung, 96, 0.03, 26894), {30, 1000, 0}, 0.95}, {jittered(kA, 100, 0.03, 26569), {30, 375, 0}, 0.95},
+    {jittered(kA, 110, 0.03, 10901), {30, 1000, 0}, 0.95},
+    // [u] at 50 Hz: its first formant, six times F0, rings down within each period, so half a
+    // period on the decay has the shape of the half before it, never its loudness.
+    {jittered(kU, 50, 0.0, 66), {30, 375, 0}, 0.95},
+    // Higher voices stay with the whole-window judgement: stretches of a period this short, each
+    // aligned on its own, also make a formant's ringing look like a period.
+    {jittered(kU, 150, 0.02, 11833), {30, 375, 0}, 0.95},   {jittered(kI, 135, 0.03, 27295), {30, 375, 0}, 0.95},
 };
 
 TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
