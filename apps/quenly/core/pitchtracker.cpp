@@ -34,9 +34,8 @@ namespace {
 // or three periods the overlap is short enough for one pair to align by chance. So the window is
 // cut into stretches of one period (or what is left, at least kShortestStretch of one), each
 // stretch is compared with the samples k periods later at its own best lag (within kStretchSpread
-// of k periods), and the candidate is one period when, averaged over the stretches that reach m
-// periods on, the least alike of k = 1 .. m reaches kStretchShare of the most alike; its peak must
-// be a local maximum within kStretchSpread. Two thirds of a period fails at twice its lag. Alike
+// times sqrt(k) periods), and the candidate is one period when, averaged over the stretches that
+// reach m periods on, the least alike of k = 1 .. m reaches kStretchShare of the most alike. Alike
 // counts loudness as well as shape (products over the larger energy): within a low voice's long
 // period a formant rings down, and half a period on the decay has the shape of the half before
 // it, never its loudness. Shorter periods stay with the whole-window judgement: stretches that
@@ -49,8 +48,10 @@ namespace {
 // formant through) and kThirdPeriodShare from 0.75 to 0.875 (0.725 misreads a jittered voice at
 // 100 Hz); stretch by stretch, for kStretchShare from 0.6 to 0.7 (0.55 and 0.75 misread jittered
 // voices near 100 Hz), kFewPeriods from 7 to 10 (6 misreads a jittered voice at 140 Hz, 12 one at
-// 124 Hz) and kStretchSpread from 0.04 to 0.1 (0.03 misreads one at 70 Hz). The table is the same for kShortestStretch from 0.25 to 0.9;
-// outside it, above 0.5 voices near 60 Hz are read at half their pitch more often.
+// 124 Hz) and kStretchSpread from 0.02 to 0.12 (0.01 misreads jittered voices at 66 - 110 Hz,
+// 0.15 one at 135 Hz). The table is the same for kShortestStretch from 0.25 to 0.9: with the
+// tracker's window and lag range the stretches are never shorter than 0.7 of a period; the guard
+// keeps a shorter window from comparing stretches of a few samples.
 constexpr double kPeriodShare = 0.8;
 constexpr double kLongLagDiscount = 0.25;
 constexpr double kMultipleShare = 0.6;
@@ -127,28 +128,28 @@ bool OnePeriodOverTheWindow(const double* x, int n, const double* r, int lastLag
 }
 
 // The same candidate judged stretch by stretch, for a voice with few periods in the window.
-bool OnePeriodStretchByStretch(const double* x, int n, const double* r, int lastLag, const Peak& strongest, int m) {
-  const double lag = strongest.lag / m;
-  const int period = int(std::lround(lag));
+bool OnePeriodStretchByStretch(const double* x, int n, const Peak& strongest, int m) {
+  const int period = int(std::lround(strongest.lag / m));
   if (period * kFewPeriods < n) return false;
-  const double spread = std::max(1.0, kStretchSpread * lag);
-  const int peak = HighestIn(r, std::max(1, int(std::ceil(lag - spread))), std::min(lastLag - 1, int(lag + spread)));
-  if (!(r[peak] > r[peak - 1] && r[peak] >= r[peak + 1])) return false;
-  const auto slack = [period](int k) { return int(std::ceil(kStretchSpread * k * period)); };
+  // Neighbouring periods drift apart independently, so k periods on by about sqrt(k) times as much.
+  const auto slack = [period](int k) { return int(std::ceil(kStretchSpread * std::sqrt(k) * period)); };
   // Stretches of one period, or of what is left when m periods do not leave one.
   const int room = n - m * period - slack(m);
   const int length = std::min(period, room);
   if (length < kShortestStretch * period) return false;
   const int stretches = room / length;
+  const auto alike = [&](int k) { return StretchByStretch(x, k * period, length, slack(k), stretches); };
   // One period and m periods first: most candidates fail there, and the rest need not be done.
-  double least = 2, most = -2;
-  for (int i = 0; i < m; ++i) {
-    const int k = i == 0 ? 1 : i == 1 ? m : i;
-    const double alike = StretchByStretch(x, k * period, length, slack(k), stretches);
-    least = std::min(least, alike);
-    most = std::max(most, alike);
-    if (!(least >= kStretchShare * most)) return false;
-  }
+  double least = alike(1), most = least;
+  const auto within = [&](int k) {
+    const double a = alike(k);
+    least = std::min(least, a);
+    most = std::max(most, a);
+    return least >= kStretchShare * most;
+  };
+  if (!within(m)) return false;
+  for (int k = 2; k < m; ++k)
+    if (!within(k)) return false;
   return true;
 }
 
@@ -170,7 +171,7 @@ double StretchByStretch(const double* x, int lag, int length, int slack, int str
       for (int j = 0; j < length; ++j) products += stretch[j] * stretch[j + k];
       const double larger = std::max(own, later);
       best = std::max(best, larger > 0 ? products / larger : 0);
-      later += stretch[k + length] * stretch[k + length] - stretch[k] * stretch[k];
+      if (k < lag + slack) later += stretch[k + length] * stretch[k + length] - stretch[k] * stretch[k];
     }
     sum += best;
   }
@@ -304,7 +305,7 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
   int periods = 1;
   for (int m = int(strongest.lag / minlag_); m >= 2; --m) {
     if (!OnePeriodOverTheWindow(x, n, raw_.data(), lastLag, strongest, m) &&
-        !OnePeriodStretchByStretch(x, n, raw_.data(), lastLag, strongest, m))
+        !OnePeriodStretchByStretch(x, n, strongest, m))
       continue;
     periods = m;
     break;

@@ -92,8 +92,9 @@ class PitchTracker {
   // Voicing: the loudness gate, then the corrected correlation (acf) must reach 0.5 somewhere in
   // the lag range and fall below -0.1. The period: the strongest peak of the uncorrected
   // correlation in the lag range lies at some whole number of periods; that number is decided
-  // from the peaks at the whole fractions of its lag (see pitchtracker.cpp), and the period is
-  // the strongest peak's lag, refined between lags by a parabola, divided by it.
+  // from the peaks at the whole fractions of its lag or, for a low voice, stretch by stretch (see
+  // pitchtracker.cpp), and the period is the strongest peak's lag, refined between lags by a
+  // parabola, divided by it.
   double EstimatePitch(const double* x, int n);
 
   const Track& track(int which) const { return track_[which]; }

@@ -530,7 +530,9 @@ TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
     t.setFloor(1e6);
     int voiced = 0, near = 0, nearBestLag = 0;
     for (size_t e = 0; e < s.truth.size(); ++e) {
-      const double f = t.EstimatePitch(s.x.data() + e * kHop, kWindowSize);
+      // Each window in a vector of its own, so that a read past its end shows under the sanitizers.
+      const std::vector<double> window(s.x.begin() + e * kHop, s.x.begin() + e * kHop + kWindowSize);
+      const double f = t.EstimatePitch(window.data(), kWindowSize);
       if (f == 0) continue;
       ++voiced;
       const double truth = s.truth[e];
