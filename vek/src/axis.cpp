@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "vek/build.h"
 #include "vek/device.h"
@@ -36,6 +37,26 @@ bool overlapsAny(const veklabelbox& b, const std::vector<veklabelbox>& boxes) {
     for (const veklabelbox& o : boxes)
         if (b.x0 < o.x1 + gx && o.x0 < b.x1 + gx && b.y0 < o.y1 + gy && o.y0 < b.y1 + gy) return true;
     return false;
+}
+
+// The form of a title drawn in `length`: fitting may shrink a title, but never below the labels'
+// size, where it stops being read. A title too long for that loses its leading words one by one
+// (the last word, usually the unit, is the one that tells most), then the brackets around that
+// word; only when no form fits is the shortest one shrunk into the length.
+std::string titleForm(const std::string& title, float length, float size, float angle) {
+    auto fits = [&](const std::string& s) { return vekfontlength(s.c_str(), size, angle, 1) <= length; };
+    std::string form = title;
+    while (!fits(form)) {
+        const auto blank = form.find(' ');
+        const auto next = blank == std::string::npos ? blank : form.find_first_not_of(' ', blank);
+        if (next != std::string::npos) {
+            form.erase(0, next);
+            continue;
+        }
+        if (form.size() > 2 && form.front() == '(' && form.back() == ')') form = form.substr(1, form.size() - 2);
+        break;
+    }
+    return form;
 }
 
 void line(int colour, double xa, double ya, double xb, double yb) {
@@ -165,8 +186,13 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
     const double length = E - mw - gap;
     if (titled && length > 0) {
         const double d = length / 2;
+        const std::string shown = titleForm(title, static_cast<float>(length), size, static_cast<float>(J));
+        // Written at 1.1 x the labels' size, or as near to it as the length allows; only a form
+        // that fits in no way is left to the fitting's shrinking.
+        const double least = vekfontlength(shown.c_str(), size, static_cast<float>(J), 1);
+        const double titleSize = least > 0 ? std::clamp(0.999 * size * length / least, 1.0 * size, 1.1 * size) : 1.1 * size;
         vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
-                   static_cast<float>(length), 1.1f * size, static_cast<float>(J), title, 1);
+                   static_cast<float>(length), static_cast<float>(titleSize), static_cast<float>(J), shown.c_str(), 1);
     }
     if (mw > 0) {
         const double d = E - mw / 2;

@@ -27,9 +27,9 @@ int text(int colour, int x, int y, const char* s) {
 }
 int grey(int, int, int, unsigned char*) { return 0; }
 // Measures (colour -1) as a font whose advance is 3/4 of its capital height.
-int fonttext(int colour, int x0, int y0, int, int, const char* s, int size, int) {
+int fonttext(int colour, int x0, int y0, int x1, int y1, const char* s, int size, int) {
     const std::string text = s;
-    if (colour >= 0) g_fontTexts.push_back({colour, x0, y0, size, text});
+    if (colour >= 0) g_fontTexts.push_back({colour, x0, y0, size, text, x1, y1});
     return static_cast<int>(text.size()) * size * 3 / 4;
 }
 

@@ -14,11 +14,12 @@ struct Text {
     std::string s;
 };
 
-// Vector text handed to a device that draws it itself: the text, where it starts and the
-// capital height asked for (device units).
+// Vector text handed to a device that draws it itself: the text, where it starts and ends (its
+// pen's way along its angle) and the capital height asked for (device units).
 struct FontText {
     int colour, x, y, size;
     std::string s;
+    int x1 = 0, y1 = 0;
 };
 
 // The device's character cell: 8 x 12 device units unless told otherwise.
