@@ -491,5 +491,69 @@ TEST(VorrelPanelPlot, AxisTitlesAreNeverSmallerThanTheirLabelsNorMeetOtherText) 
     EXPECT_EQ(checked, 6 * 12);
 }
 
+TEST(VorrelPanelPlot, PanelLabelsCoverNoDataNorOtherText) {
+    // Every panel's label ("All Tx", "Jitter", ...) in every layout: drawn whole inside the view,
+    // ending at its plot box's right edge, and its box (device text, or vector text from its pen's way, capital height and room for a
+    // descender) meets no line drawn (data, axes, ticks), no picture and no other text.
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::vector<std::string> names = {"All Tx", "Regular Tx", "Qx", "Jitter", "Shimmer", "Cross", "Phonetogram"};
+    auto isLabel = [&](const std::string& s) { return std::find(names.begin(), names.end(), s) != names.end(); };
+    for (const Layout& l : figureLayouts()) {
+        SCOPED_TRACE(l.name);
+        test::usePlotRecorder(l.width, l.height, l.charHeight, true);
+        PanelFlags flags = l.flags;
+        plotPanels(r, flags, {l.printing, "voice"});
+        const double upright = vekstate.xscale / vekstate.yscale;
+        std::vector<std::pair<std::string, Box>> labels;
+        for (const auto& t : test::recordedTexts())
+            if (isLabel(t.s))
+                labels.push_back({t.s, {t.x, t.y, t.x + static_cast<int>(t.s.size()) * test::kRecorderCharWidth, t.y + l.charHeight}});
+        std::vector<Box> others;
+        for (const auto& t : test::recordedFontTexts()) {
+            Box b = boxOf(t, upright);
+            if (!isLabel(t.s)) {
+                others.push_back(b);
+                continue;
+            }
+            b.y0 -= static_cast<int>(std::lround(0.3 * t.size));  // a descender
+            labels.push_back({t.s, b});
+        }
+        const int expected = flags.cellCount() - flags[Stats] + (flags[Overlay] && flags[Dx1] && flags[Dx2]) +
+                             (flags[Overlay] && flags[Cum1] && flags[Cum2]);
+        EXPECT_EQ(static_cast<int>(labels.size()), expected);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const auto& [name, b] = labels[i];
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= l.width && b.y0 >= 0 && b.y1 <= l.height) << name;
+            for (const Box& o : others) EXPECT_FALSE(b.meets(o)) << name << " over an axis text";
+            for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(b.meets(labels[j].second)) << name;
+            for (const auto& g : test::recordedGreys()) EXPECT_FALSE(b.meets({g.x, g.y, g.x + 1, g.y + g.n})) << name;
+            int crossed = 0;
+            for (const auto& sg : test::recordedSegments()) {
+                // A point at every device unit along the line.
+                const int steps = std::max(std::abs(sg.x1 - sg.x0), std::abs(sg.y1 - sg.y0));
+                for (int k = 0; k <= steps; ++k) {
+                    const double f = steps ? static_cast<double>(k) / steps : 0;
+                    const double x = sg.x0 + f * (sg.x1 - sg.x0), y = sg.y0 + f * (sg.y1 - sg.y0);
+                    if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) {
+                        ++crossed;
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(crossed, 0) << name << " over lines";
+            // It ends where its plot box does (as its x axis and last step do), or, longer than
+            // that, starts at its cell's left edge.
+            bool aligned = false;
+            for (const auto& sg : test::recordedSegments())
+                aligned = aligned || (sg.y0 == sg.y1 && std::abs(std::max(sg.x0, sg.x1) - b.x1) <= 2);
+            const double cell = static_cast<double>(l.width) / panelGrid(flags.cellCount(), l.printing).columns;
+            const double fromCell = std::fmod(b.x0, cell);
+            EXPECT_TRUE(aligned || fromCell <= 1 || cell - fromCell <= 1) << name << " at " << b.x0 << ".." << b.x1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorrel

@@ -22,6 +22,11 @@ struct FontText {
     int x1 = 0, y1 = 0;
 };
 
+// A column of grey cells handed to the device: one unit wide, n cells up from (x, y).
+struct GreyColumn {
+    int x, y, n;
+};
+
 // The device's character cell: 8 x 12 device units unless told otherwise.
 constexpr int kRecorderCharWidth = 8;
 
@@ -34,5 +39,7 @@ const std::vector<FontText>& recordedFontTexts();
 const std::vector<Segment>& recordedSegments();
 // Every device-font text drawn since.
 const std::vector<Text>& recordedTexts();
+// Every grey column (picture) drawn since.
+const std::vector<GreyColumn>& recordedGreys();
 
 }  // namespace vorrel::test
