@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "plotdata.h"
 #include "plotrecorder.h"
+#include "sigclass/fft.h"
 #include "sigclass/graph.h"
 #include "sigclass/signals.h"
 #include "vek/device.h"
 #include "vek/graph.h"
+#include "vek/lines.h"
 
 using namespace sigclass;
 
@@ -231,6 +236,59 @@ TEST(PlotData, EnvelopeGroupsAndDecibels) {
     g.Attach(-1);
     s.Plot(g, 1, "", "", "");
     EXPECT_DOUBLE_EQ(g.XSpec()[1], 3 * 0.0001 / 2);
+}
+
+TEST(GraphLabels, PhaseAxisIsLabelledAlikeOnBothSidesOfZero) {
+    // The phase panel of a spectrum on pages of many sizes (the workbench's 800 x 640 window,
+    // square, narrow, short, large and paper), its labels drawn as strokes of the real font: a
+    // negative whole radian is labelled wherever its positive mirror is, and where the whole radians
+    // stand 3.5 label heights apart (room for one-figure labels two heights apart) every one is.
+    Waveform wave(400, 8000.0);
+    for (int i = 1; i <= 400; ++i) wave[i] = std::sin(i * 0.2) + 0.5 * std::sin(i * 0.7 + 1);
+    const WaveComplex phase = FFT(WaveformToComplex(wave)).Half();
+    const struct {
+        int width, height;
+    } pages[] = {{600, 600}, {800, 640}, {400, 800}, {800, 400}, {340, 680}, {1600, 1200}, {3300, 2400}};
+    int roomy = 0;
+    for (const auto& page : pages) {
+        SCOPED_TRACE(testing::Message() << page.width << " x " << page.height);
+        PlotRecorder::use(page.width, page.height);
+        Graph g(3, 2, "", 'T');
+        g.Attach(-1);
+        phase.PlotPhase(g, 2, "Phase", "Frequency (Hz)", "Phase (rad)");
+        const auto& r = vekgraphrec;
+        ASSERT_LT(r.ymin, -3);
+        ASSERT_GT(r.ymax, 3);
+        const int axisX = vekdevx(r.left);
+        auto deviceY = [&](double v) { return vekdevy(v * r.yscale + r.yoffset); };
+        const double radian = deviceY(1) - deviceY(0);
+        // Label strokes (colour 24, as the ticks are) left of the axis, within 0.3 radian of a tick.
+        int height = 0;  // the labels' height across the axis
+        auto labelled = [&](int k) {
+            const double y = deviceY(k);
+            int left = axisX, right = 0;
+            for (const PlotLine& l : plotrec.lines) {
+                bool tick = false;  // a tick ends on the axis line
+                for (std::size_t i = 0; i + 1 < l.xy.size(); i += 2) tick = tick || l.xy[i] >= axisX - 1;
+                if (l.colour != 24 || tick) continue;
+                for (std::size_t i = 0; i + 1 < l.xy.size(); i += 2)
+                    if (l.xy[i] < axisX - 2 && std::abs(l.xy[i + 1] - y) < 0.3 * radian) {
+                        left = std::min(left, l.xy[i]);
+                        right = std::max(right, l.xy[i]);
+                    }
+            }
+            if (right > 0) height = std::max(height, right - left);
+            return right > 0;
+        };
+        std::map<int, bool> at;
+        for (int k = -3; k <= 3; ++k) at[k] = labelled(k);
+        EXPECT_TRUE(at[0]);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(at[k], at[-k]) << k;
+        if (radian < 3.5 * height) continue;
+        ++roomy;
+        for (int k = -3; k <= 3; ++k) EXPECT_TRUE(at[k]) << k;
+    }
+    EXPECT_GE(roomy, 5);
 }
 
 }  // namespace

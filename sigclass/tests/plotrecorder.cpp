@@ -7,7 +7,7 @@ PlotRecorder plotrec;
 namespace {
 
 int recParams(int, vekparams* p) {
-    *p = vekparams{1001, 1201, 1.0f, 8, 12, 0, 1, 1};
+    *p = vekparams{plotrec.width, plotrec.height, 1.0f, 8, 12, 0, 1, 1};
     return 0;
 }
 int recBegin() {
@@ -34,6 +34,8 @@ int recPause() {
 }  // namespace
 
 void PlotRecorder::registerDriver() {
+    plotrec.width = 1001;
+    plotrec.height = 1201;
     vekdriver d;
     d.code = 'T';
     d.params = recParams;
@@ -45,14 +47,23 @@ void PlotRecorder::registerDriver() {
     vekregisterdriver(d);
 }
 
-PlotRecorder& PlotRecorder::use() {
+PlotRecorder& PlotRecorder::use() { return use(1001, 1201); }
+
+PlotRecorder& PlotRecorder::use(int width, int height) {
     registerDriver();
+    plotrec.width = width;
+    plotrec.height = height;
     vekselect('T', 0);
     plotrec.clear();
     return plotrec;
 }
 
-void PlotRecorder::clear() { *this = PlotRecorder{}; }
+void PlotRecorder::clear() {
+    const int w = width, h = height;
+    *this = PlotRecorder{};
+    width = w;
+    height = h;
+}
 
 int PlotRecorder::countColour(int colour) const {
     int n = 0;

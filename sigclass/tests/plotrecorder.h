@@ -14,13 +14,17 @@ struct PlotLine {
 
 struct PlotRecorder {
     std::vector<PlotLine> lines;
+    int width = 1001, height = 1201;  // the device
     int clears = 0;
     int closes = 0;
     int begins = 0;
     int pauses = 0;
 
     static PlotRecorder& use();
+    // The driver on a device of another size (registerDriver and use() bring back 1001 x 1201).
+    static PlotRecorder& use(int width, int height);
     static void registerDriver();
+    // Forgets what was recorded (the device's size stays).
     void clear();
     // Lines drawn in this colour.
     int countColour(int colour) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "vek/build.h"
 #include "vek/device.h"
@@ -38,6 +39,36 @@ bool overlapsAny(const veklabelbox& b, const std::vector<veklabelbox>& boxes) {
     return false;
 }
 
+// The form of a title drawn in `length`: fitting may shrink a title, but never below the labels'
+// size, where it stops being read. A title too long for that loses its leading words one by one
+// (the last word, usually the unit, is the one that tells most), then the brackets around that
+// word; only when no form fits is the shortest one shrunk into the length.
+std::string titleForm(const std::string& title, float length, float size, float angle) {
+    auto fits = [&](const std::string& s) { return vekfontlength(s.c_str(), size, angle, 1) <= length; };
+    std::string form = title;
+    while (!fits(form)) {
+        const auto blank = form.find(' ');
+        const auto next = blank == std::string::npos ? blank : form.find_first_not_of(' ', blank);
+        if (next != std::string::npos) {
+            form.erase(0, next);
+            continue;
+        }
+        if (form.size() > 2 && form.front() == '(' && form.back() == ')') form = form.substr(1, form.size() - 2);
+        break;
+    }
+    return form;
+}
+
+// Adds the world box of a text fitted into `length` about distance d along the axis, on the
+// baseline at offset o, to `texts`: from below the baseline (brackets and descenders) to its size.
+void textBox(const Frame& f, double d, double o, double length, double size, double angle, const char* s,
+             std::vector<veklabelbox>* texts) {
+    double from = 0, to = 0;
+    if (texts && vekfontfitspan(static_cast<float>(length), static_cast<float>(size), static_cast<float>(angle), s, 1,
+                                &from, &to))
+        texts->push_back(worldBox(f, d + from, d + to, o - 0.35 * size, o + size));
+}
+
 void line(int colour, double xa, double ya, double xb, double yb) {
     vekline(colour, static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb), static_cast<float>(yb));
 }
@@ -46,7 +77,7 @@ void line(int colour, double xa, double ya, double xb, double yb) {
 
 void vekaxis(int colours, double lo, double hi, const char* title, const char* unit, int flags, float x0, float y0,
              float x1, float y1, float size, float spacing, const std::vector<vekfreeinterval>* free,
-             std::vector<veklabelbox>* others) {
+             std::vector<veklabelbox>* others, std::vector<veklabelbox>* texts) {
     const int c0 = colours % 100;
     const int c1 = colours / 100 % 100 ? colours / 100 % 100 : c0;
     const int c2 = colours / 10000 % 100 ? colours / 10000 % 100 : c1;
@@ -147,6 +178,7 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
                 const veklabelbox box = worldBox(f, d + from, d + to, labelOffset - descent, labelOffset + size);
                 if (others && overlapsAny(box, *others)) continue;
                 if (others) others->push_back(box);
+                if (texts) texts->push_back(box);
                 drawn.push_back({d + from, d + to});
                 vekfontfit(c1, static_cast<float>(f.px(d, labelOffset)), static_cast<float>(f.py(d, labelOffset)),
                            static_cast<float>(E), size, static_cast<float>(J), text.c_str(), 1);
@@ -165,12 +197,19 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
     const double length = E - mw - gap;
     if (titled && length > 0) {
         const double d = length / 2;
+        const std::string shown = titleForm(title, static_cast<float>(length), size, static_cast<float>(J));
+        // Written at 1.1 x the labels' size, or as near to it as the length allows; only a form
+        // that fits in no way is left to the fitting's shrinking.
+        const double least = vekfontlength(shown.c_str(), size, static_cast<float>(J), 1);
+        const double titleSize = least > 0 ? std::clamp(0.999 * size * length / least, 1.0 * size, 1.1 * size) : 1.1 * size;
         vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
-                   static_cast<float>(length), 1.1f * size, static_cast<float>(J), title, 1);
+                   static_cast<float>(length), static_cast<float>(titleSize), static_cast<float>(J), shown.c_str(), 1);
+        textBox(f, d, titleOffset, length, titleSize, J, shown.c_str(), texts);
     }
     if (mw > 0) {
         const double d = E - mw / 2;
         vekfontfit(c1, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
                    static_cast<float>(mw), size, static_cast<float>(J), multiplier.c_str(), 1);
+        textBox(f, d, titleOffset, mw, size, J, multiplier.c_str(), texts);
     }
 }

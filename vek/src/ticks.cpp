@@ -222,24 +222,28 @@ Attempt tryLabels(const vekticks& t, const std::vector<int>& visit, double gap, 
     a.exponents.assign(t.count(), 0);
     std::vector<vekfreeinterval> intervals = free;
     intervals.push_back({1e20, 1e20});
-    std::size_t cursor = 0;
     int prevRank = 0;
     for (std::size_t v = 0; v < visit.size(); ++v) {
         const int i = visit[v];
         const bool rankChanged = v == 0 || t.rank[i] != prevRank;
         if (v > 0 && rankChanged && a.placed > 4) break;
-        if (rankChanged) cursor = 0;
         prevRank = t.rank[i];
         int labelExp = t.exponent[i] - e;
         char letter = 0;
         if (perLabelSi) labelExp -= veksiprefix(t.mantissa[i], t.exponent[i], &letter);
         const double pos = t.position[i];
+        // Ticks of one rank may come from either side of zero: each looks from the first interval.
+        std::size_t cursor = 0;
         while (cursor < intervals.size() && intervals[cursor].upper < pos) ++cursor;
         if (cursor == intervals.size()) continue;
         vekfreeinterval& iv = intervals[cursor];
         if (pos < iv.lower) continue;
-        const double half = (veknumwidth(t.mantissa[i], labelExp) + (letter ? 2 : 0)) * R / 2;
-        if (pos - half > iv.lower && pos + half < iv.upper) {
+        // Spaced by its figures: a minus sign may stand in the gap, so that a negative label is
+        // placed wherever its positive mirror would be.
+        const double half = (veknumwidth(std::llabs(t.mantissa[i]), labelExp) + (letter ? 2 : 0)) * R / 2;
+        // A label that only just touches an end (to rounding) does not clear it, on either side.
+        const double tie = 1e-9 * R;
+        if (pos - half > iv.lower + tie && pos + half < iv.upper - tie) {
             const vekfreeinterval after{pos + half + gap, iv.upper};
             iv.upper = pos - half - gap;
             intervals.insert(intervals.begin() + static_cast<long>(cursor) + 1, after);
@@ -311,13 +315,22 @@ std::string veklabels(vekticks& t, double R, const std::vector<vekfreeinterval>&
         strategies.push_back({std::min(sf, sl), false});
         strategies.push_back({std::min(ef, el), false});
     }
-    std::vector<int> axisOrder(n);
-    std::iota(axisOrder.begin(), axisOrder.end(), 0);
+    // Ticks walked from zero outwards, the negative one of a pair first (on an axis that does not
+    // reach zero, from its end nearer zero): an axis across zero is labelled alike on both sides.
+    std::vector<int> outward(n);
+    std::iota(outward.begin(), outward.end(), 0);
+    std::stable_sort(outward.begin(), outward.end(), [&](int a, int b) {
+        const double va = tickValue(t, a), vb = tickValue(t, b);
+        return std::fabs(va) != std::fabs(vb) ? std::fabs(va) < std::fabs(vb) : va < vb;
+    });
+    // The rank order, each rank walked outwards.
+    std::vector<int> rankOrder = outward;
+    std::stable_sort(rankOrder.begin(), rankOrder.end(), [&](int a, int b) { return t.rank[a] > t.rank[b]; });
     struct Pass {
         const std::vector<int>* visit;
         double gap;
     };
-    const Pass passes[] = {{&t.order, 2 * R}, {&axisOrder, 2 * R}, {&axisOrder, R / 2}};
+    const Pass passes[] = {{&rankOrder, 2 * R}, {&outward, 2 * R}, {&outward, R / 2}};
     Attempt best;
     bool haveBest = false;
     for (const Pass& pass : passes) {

@@ -54,6 +54,41 @@ TEST(Axis, LinearTicksLabelsAndTitle) {
     EXPECT_NEAR(zero.y, static_cast<int>((0.2 - 1.6 * 0.03 - 0.03) * 480), 1);
 }
 
+TEST(Axis, TitleTooLongForItsLabelsSizeKeepsItsLastWords) {
+    // Size 0.025 is 12 device units here, and the device's characters are half their size wide:
+    // "Frequency (Hz)" needs 84 units at the labels' size, "(Hz)" 24, "Hz" 12. A title is written
+    // at 1.1 x that size where it fits (13 units), down to the labels' size, and shortened rather
+    // than shrunk below it; only a form that fits nowhere is shrunk.
+    struct Case {
+        int length;  // device units
+        const char* title;
+        const char* drawn;
+        int least, most;  // its size
+    } cases[] = {
+        {400, "Frequency (Hz)", "Frequency (Hz)", 13, 13}, {88, "Frequency (Hz)", "Frequency (Hz)", 12, 13},
+        {60, "Frequency (Hz)", "(Hz)", 13, 13},            {20, "Frequency (Hz)", "Hz", 13, 13},
+        {8, "Frequency (Hz)", "Hz", 1, 11},                {30, "Relative Energy (dB)", "(dB)", 13, 13},
+        {70, "Relative Energy (dB)", "Energy (dB)", 12, 12}, {20, "Jitter %", "%", 13, 13},
+        {60, "Frequency  (Hz) ", "(Hz) ", 13, 13}, {7, "Time (s)", "s", 12, 13},
+    };
+    for (const Case& c : cases) {
+        textDevice();
+        const float x1 = 0.1f + c.length / 640.0f;
+        vekaxis(20242405, 0, 10, c.title, nullptr, kBelow, 0.1f, 0.5f, x1, 0.5f, 0.025f, 0.05f);
+        vekflush();
+        const RecText* title = nullptr;
+        for (const auto& t : rec.texts)
+            if (t.colour == 5) title = &t;
+        ASSERT_NE(title, nullptr) << c.title << " in " << c.length;
+        const auto at = title->s.find('@');
+        EXPECT_EQ(title->s.substr(0, at), c.drawn) << c.length;
+        const int size = std::stoi(title->s.substr(at + 1));
+        EXPECT_GE(size, c.least) << c.title << " in " << c.length;
+        EXPECT_LE(size, c.most) << c.title << " in " << c.length;
+        EXPECT_LE(title->x1 - title->x, c.length) << c.title << " in " << c.length;
+    }
+}
+
 TEST(Axis, OlderBuildShortensTicksFurther) {
     textDevice();
     vekusebuild(vekbuild::older);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -194,6 +195,104 @@ TEST(Graph, AutomaticXAxisCrossesDataZeroWithLabelsClearOfTheYAxis) {
         EXPECT_NE(t.s.substr(0, 2), "0@");
     }
     EXPECT_GE(xLabels, 2);
+}
+
+TEST(Graph, DataPassesUnderTheTextsOfAnAxisInsideItsBox) {
+    // A dense trace over axes through data 0 (labels and titles inside the box), in lines, steps
+    // and stems: no data line passes through a text's box (from its pen's way and capital height,
+    // with room below the baseline of a title); the trace is cut only there. With the axes at the
+    // box's edges (texts outside) the data are drawn as without titles.
+    std::vector<float> ys(600);
+    for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = static_cast<float>(std::sin(i * 0.7) * (1 + i % 3));
+    const float xs[] = {-2, 10};
+    const int styles[] = {vekgraphlines, vekgraphsteps, vekgraphstems};
+    // The right-hand pane of two, so that world and device do not share their origin.
+    auto device = [] {
+        rec.withFonttext = true;
+        Recorder::use(1281, 481);
+        rec.withFonttext = false;
+        vekwindow(2, 1, 0);
+        vekorigin(1, 0);
+    };
+    for (int style : styles) {
+        device();
+        vekgraph(xs, ys.data(), static_cast<int>(ys.size()), vekgraphfirstlast, 0, style, kColours, nullptr,
+                 "Time (s)", "Level (dB)");
+        vekflush();
+        const double upright = vekstate.xscale / vekstate.yscale;
+        int inside = 0;
+        std::vector<std::array<double, 4>> boxes;
+        for (const auto& t : rec.texts) {
+            const auto at = t.s.find('@');
+            const std::string text = t.s.substr(0, at);
+            const int size = std::stoi(t.s.substr(at + 1));
+            const double below = text.find_first_not_of("-.0123456789") == std::string::npos ? 0 : 0.3;
+            double x0, y0, x1, y1;
+            if (t.y1 == t.y) {
+                x0 = std::min(t.x, t.x1), x1 = std::max(t.x, t.x1), y0 = t.y - below * size, y1 = t.y + size;
+            } else {
+                x0 = t.x - size * upright, x1 = t.x + below * size * upright, y0 = std::min(t.y, t.y1), y1 = std::max(t.y, t.y1);
+            }
+            inside += x0 > DX(-2) && x1 < DX(10) && y0 > DY(vekgraphrec.ymin) && y1 < DY(vekgraphrec.ymax);
+            boxes.push_back({x0, y0, x1, y1});
+            for (const Seg& g : dataSegments()) {
+                // Liang and Barsky: the stretch of the segment inside the box.
+                double t0 = 0, t1 = 1;
+                const double dx = g[2] - g[0], dy = g[3] - g[1];
+                auto edge = [&](double p, double q) {
+                    if (p == 0) return q > 0;
+                    const double r = q / p;
+                    if (p < 0) t0 = std::max(t0, r);
+                    else t1 = std::min(t1, r);
+                    return t0 < t1;
+                };
+                const bool crosses = edge(-dx, g[0] - x0) && edge(dx, x1 - g[0]) && edge(-dy, g[1] - y0) && edge(dy, y1 - g[1]);
+                EXPECT_FALSE(crosses) << "style " << style << ": (" << g[0] << ", " << g[1] << ")-(" << g[2] << ", "
+                                      << g[3] << ") over " << text;
+            }
+        }
+        EXPECT_GE(inside, 4) << style;  // the x labels and title at least
+        // Cut only under the texts: every point of the trace drawn without axes (the same box,
+        // kept hidden) that lies 4 units or more outside every text is drawn (the holes reach 2
+        // units past a text; the device rounds a text's place down by up to 1).
+        auto points = [](const std::multiset<Seg>& segments, auto&& each) {
+            for (const Seg& g : segments) {
+                const int steps = std::max(std::abs(g[2] - g[0]), std::abs(g[3] - g[1]));
+                for (int k = 0; k <= steps; ++k) {
+                    const double f = steps ? static_cast<double>(k) / steps : 0;
+                    each(g[0] + f * (g[2] - g[0]), g[1] + f * (g[3] - g[1]));
+                }
+            }
+        };
+        std::set<std::pair<long, long>> drawn;
+        points(dataSegments(), [&](double x, double y) { drawn.insert({std::lround(x), std::lround(y)}); });
+        rec.clear();
+        vekgraph(xs, ys.data(), static_cast<int>(ys.size()), vekgraphfirstlast | vekgraphkeephidden, vekgraphkeephidden,
+                 style, kColours, nullptr, "", "");
+        vekflush();
+        int missing = 0, checked = 0;
+        points(dataSegments(), [&](double x, double y) {
+            for (const auto& b : boxes)
+                if (x > b[0] - 4 && x < b[2] + 4 && y > b[1] - 4 && y < b[3] + 4) return;
+            ++checked;
+            const long X = std::lround(x), Y = std::lround(y);
+            bool near = false;
+            for (long dx = -1; dx <= 1; ++dx)
+                for (long dy = -1; dy <= 1; ++dy) near = near || drawn.count({X + dx, Y + dy});
+            missing += !near;
+        });
+        EXPECT_GT(checked, 1000) << style;
+        EXPECT_EQ(missing, 0) << style;
+
+        auto edgeData = [&](const char* xt, const char* yt) {
+            device();
+            vekgraph(xs, ys.data(), static_cast<int>(ys.size()), vekgraphfirstlast | vekgraphlowedge, vekgraphlowedge,
+                     style, kColours, nullptr, xt, yt);
+            vekflush();
+            return dataSegments();
+        };
+        EXPECT_EQ(edgeData("Time (s)", "Level (dB)"), edgeData("", "")) << style;
+    }
 }
 
 TEST(Graph, EqualUnitsWidenTheShorterRange) {

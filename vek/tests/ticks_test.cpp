@@ -154,6 +154,41 @@ TEST(Labels, CloserLabelsOnlyWhenWideGapsPlaceAtMostOne) {
     }
 }
 
+TEST(Labels, AxisAcrossZeroIsLabelledAlikeOnBothSides) {
+    // Axes from -hi to hi over a range of label sizes (R from a sixtieth to a third of the axis):
+    // the free room and the ticks mirror each other about zero, so the labels must too, although
+    // a negative label is a character wider. With one-figure labels of whole units, where there
+    // is room for all of them two label heights apart (units 3R apart), every one is labelled.
+    const double his[] = {3.14, 1, 5, 50, 0.25, 2500, 7, 0.035};
+    int cases = 0;
+    for (double hi : his)
+        for (int k = 3; k <= 60; ++k) {
+            const double E = 1, R = E / k;
+            vekticks t;
+            veklinticks(t, -hi, hi, 2 * hi * (R / 0.9) / E, 0);
+            veklinpos(t, -hi, hi, E);
+            veklinrank(t);
+            vekrankorder(t);
+            veklabels(t, R, {{-1.1 * R, E + 1.1 * R}}, nullptr);
+            const std::string what = "+-" + std::to_string(hi) + ", R " + std::to_string(R);
+            for (int i = 0; i < t.count(); ++i) {
+                const int mirror = t.count() - 1 - i;
+                ASSERT_EQ(t.mantissa[mirror], -t.mantissa[i]) << what;
+                EXPECT_EQ(t.prefix[i] >= 0, t.prefix[mirror] >= 0) << what << ": " << veknumtext(t.mantissa[i], t.exponent[i]);
+            }
+            ++cases;
+            if (hi != 3.14) continue;
+            // -3 .. 3 in whole units when the units stand 3R apart.
+            const double unit = E / (2 * hi);
+            if (unit < 3 * R) continue;
+            for (int i = 0; i < t.count(); ++i)
+                if (t.exponent[i] == 0 || t.mantissa[i] == 0) {
+                    EXPECT_GE(t.prefix[i], 0) << what << ": " << veknumtext(t.mantissa[i], t.exponent[i]);
+                }
+        }
+    EXPECT_EQ(cases, 8 * 58);
+}
+
 // A list of one ranked tick at a position.
 vekticks oneTick(long long mantissa, int exponent, double position) {
     vekticks t;

@@ -62,10 +62,46 @@ void steps(Range x, const double* data, int n, int xflags, int colours) {
     vekgraph(xs, data, n + 1, xflags, 0x20C1, vekgraphsteps, colours, "", "", "");
 }
 
-// A label ending at the right edge of the last plot box, `line` lines below the first.
-void label(const char* text, int colour, int line) {
-    const float h = vekcharheight();
-    vektext(colour, static_cast<float>(vekgraphrec.right) - vekstrwidth(text), 1 - (2 + line) * h, text);
+// A panel's labels stand in a band of their own above its plot, so that they cover no data and
+// no axis text at any size of panel. The band holds `lines` lines of device text, 1.2 characters
+// apart and half a character clear of the plot's unit square (whose top the y axis's highest
+// label may reach). Where that would leave the plot under 8 characters high (a short cell, whose
+// axis would lose its labels), the labels are vector text as high as the axes' labels instead.
+constexpr float kLabelPitch = 1.2f, kLabelClear = 0.5f;
+constexpr float kVectorPitch = 1.6f, kVectorClear = 0.5f, kVectorBelow = 0.3f;  // of the capital height
+constexpr float kDevicePlot = 8;     // characters, the least plot under a band of device text
+constexpr float kLeastPlot = 0.5f;   // of the cell, however tall the band would be
+
+struct Band {
+    float share = 1;      // of the cell, the plot's
+    bool vector = false;  // labels in vector text
+};
+
+// The band of `lines` label lines, measured while the world window is the whole cell.
+Band bandFor(int lines) {
+    const float h = vekcharheight(), device = (lines * kLabelPitch + kLabelClear) * h;
+    if (1 - device >= kDevicePlot * h) return {1 - device, false};
+    const float cap = static_cast<float>(vekstate.halfcharheight) / vekstate.yscale;
+    return {std::max(kLeastPlot, 1 - (lines * kVectorPitch + kVectorClear) * cap), true};
+}
+
+// A label, `line` lines below the top of the band over a plot of `band.share` of the cell: it
+// ends at the right edge of the last plot box, moved right to fit in the cell; a label wider than
+// the cell is fitted to it.
+void label(const char* text, int colour, int line, const Band& band) {
+    const float top = 1 / band.share;
+    const auto right = static_cast<float>(vekgraphrec.right);
+    if (!band.vector) {
+        const float h = vekcharheight(), w = vekstrwidth(text), y = top - (line + 1) * kLabelPitch * h;
+        if (w <= 1) vektext(colour, std::max(right - w, 0.0f), y, text);
+        else vekfontfit(colour, 0.5f, y, 1, h, 0, text, 1);
+        return;
+    }
+    const float cap = static_cast<float>(vekstate.halfcharheight) / vekstate.yscale;
+    const float y = top - (1 + kVectorBelow) * cap - line * kVectorPitch * cap;
+    const float w = vekfontwidth(text, cap, 0, 1);
+    if (w <= 1) vekfonttext(colour, std::max(right - w, 0.0f), y, text, cap, 0, 1);
+    else vekfontfit(colour, 0.5f, y, 1, cap, 0, text, 1);
 }
 
 // The statistics panel in vector text: each line's label right-aligned to a colon shared by all,
@@ -151,11 +187,11 @@ public:
     // Axes over x; the bins drawn from `bins` (the first bin's start and the last one's end), cut
     // at the axes' box.
     void histogram(Range x, Range bins, Range y, int axflags, int ayflags, const char* xtitle, const char* ytitle,
-                   const double* data, int dxflags, int colours, const char* text) {
-        SetPanel(index_++, count_, printing_);
+                   const double* data, int dxflags, int colours, const char* text, int labelLines = 1) {
+        nextPanel(labelLines);
         axes(x, y, axflags, ayflags, xtitle, ytitle);
         steps(bins, data, r_.m_nbins, dxflags, colours);
-        label(text, kColour, 0);
+        label(text, kColour, 0, band_);
     }
 
     // A histogram of percentages, its bins centred on the scale's whole steps of 100 / nbins.
@@ -172,11 +208,12 @@ public:
         const bool overlay = f_[Overlay] && f_[all];
         const int regularColours = f_[Overlay] ? kOverlayColours : kAxesColours;
         if (f_[all]) {
+            const bool both = overlay && f_[regular];
             histogram(fx, fx, y, 0xC4, ayflags, "Frequency (Hz)", ytitle, dxall, kFxBinsFlags, kAxesColours,
-                      "All Tx");
-            if (overlay && f_[regular]) {
+                      "All Tx", both ? 2 : 1);
+            if (both) {
                 steps(fx, dxregular, r_.m_nbins, kFxBinsFlags, regularColours);
-                label("Regular Tx", kOverlayColour, 1);
+                label("Regular Tx", kOverlayColour, 1, band_);
             }
         }
         if (f_[regular] && !overlay)
@@ -201,25 +238,32 @@ public:
         const int levels = vekstate.params.greylevels;
         if (f_[Cx]) {
             CalcCrossplot(r_, levels);
-            SetPanel(index_++, count_, printing_);
+            nextPanel(1);
             axes({60, 600}, {60, 600}, 0xC4, 0xC0, "Frequency (Hz)", "Frequency (Hz)");
             image(r_.m_cximage.data(), r_.m_nbins, levels);
-            label("Cross", kColour, 0);
+            label("Cross", kColour, 0, band_);
         }
         if (f_[Phonet]) {
             CalcPhonetogram(r_, levels);
-            SetPanel(index_++, count_, printing_);
+            nextPanel(1);
             axes({60, 600}, {0, 50}, 0xC4, 0x40, "Frequency (Hz)", "Relative Energy (dB)");
             image(r_.m_phonimage.data(), kPhonWindow, levels);
             if (r_.m_nell > 0)
                 vekgraph(r_.m_ellx.data(), r_.m_elly.data(), r_.m_nell, 0x20C1, 0x2041, vekgraphlines,
                          kOverlayColours, "", "", "");
-            label("Phonetogram", kColour, 0);
+            label("Phonetogram", kColour, 0, band_);
         }
         if (f_[Stats]) stats();
     }
 
 private:
+    // The next grid cell, its plot below a band for `labelLines` label lines.
+    void nextPanel(int labelLines) {
+        SetPanel(index_, count_, printing_);
+        band_ = bandFor(labelLines);
+        SetPanel(index_++, count_, printing_, band_.share);
+    }
+
     void image(const unsigned char* data, int rows, int levels) {
         const auto& g = vekgraphrec;
         vekimage(kColour, static_cast<float>(g.left), static_cast<float>(g.bottom), static_cast<float>(g.right),
@@ -254,15 +298,17 @@ private:
     bool printing_;
     int count_;
     int index_ = 0;
+    Band band_;  // the current cell's
 };
 
 }  // namespace
 
-void SetPanel(int index, int count, bool printing) {
+void SetPanel(int index, int count, bool printing, float share) {
     const Grid g = panelGrid(count, printing);
     if (g.columns == 0) return;
-    vekwindow(static_cast<float>(g.columns), g.height, 0);
-    vekorigin(static_cast<float>(index % g.columns), static_cast<float>(g.rows - 1 - index / g.columns));
+    // World units of 1 / share cell: the unit square is the lower `share` of the cell.
+    vekwindow(static_cast<float>(g.columns), g.height / share, 0);
+    vekorigin(static_cast<float>(index % g.columns), static_cast<float>(g.rows - 1 - index / g.columns) / share);
 }
 
 std::vector<std::string> statsLines(const Recording& r) {

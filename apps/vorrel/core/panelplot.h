@@ -18,8 +18,9 @@ struct PlotPage {
 };
 
 void plotPanels(Recording& r, const PanelFlags& flags, const PlotPage& page);
-// Places the world window on grid cell `index` of `count` cells (nothing for counts outside 1..12).
-void SetPanel(int index, int count, bool printing);
+// Places the world window on grid cell `index` of `count` cells (nothing for counts outside 1..12):
+// its unit square is the lower `share` of the cell (the plot of a panel under its labels' band).
+void SetPanel(int index, int count, bool printing, float share = 1);
 // The lines of the statistics panel as drawn: nine, ten with LX.
 std::vector<std::string> statsLines(const Recording& r);
 

@@ -6,6 +6,7 @@
 #include "orvlib/files.h"
 #include "panelplot.h"
 #include "plotrecorder.h"
+#include "vek/device.h"
 #include "vek/graph.h"
 #include "vek/lines.h"
 #include "vek/text.h"
@@ -13,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace vorrel {
 namespace {
@@ -369,6 +372,187 @@ TEST(VorrelPanelPlot, StatisticsAreWholeAndLegibleInEveryGridAndWindow) {
                 EXPECT_EQ(std::count(texts.begin(), texts.end(), line.substr(colon + 3)), 1) << line;
             }
         }
+}
+
+// The layouts every figure test sweeps: the default view (900 x 610 under the bars, a 14-unit
+// device font), short, narrow and very narrow windows (340 x 610 is the view of a 340 x 680
+// window), a large one and a printed page (3 mm characters at 300 dpi, 35 units), each
+// with 1 to 10 panels (the statistics last), the nine plots alone and the overlaid pairs.
+struct Layout {
+    std::string name;
+    int width, height, charHeight;
+    bool printing;
+    PanelFlags flags;
+};
+
+std::vector<Layout> figureLayouts() {
+    struct Window {
+        const char* name;
+        int width, height, charHeight;
+        bool printing;
+    };
+    const Window windows[] = {{"default", 900, 610, 14, false},  {"short", 1600, 300, 14, false},
+                              {"narrow", 480, 850, 14, false},   {"very narrow", 340, 610, 14, false},
+                              {"large", 1900, 1000, 14, false},  {"paper", 3300, 2400, 35, true}};
+    const Panel order[] = {Dx1, Cum1, Dx2, Cum2, Qx, Jitter, Shimmer, Cx, Phonet};
+    std::vector<std::pair<std::string, PanelFlags>> sets;
+    auto only = [](std::initializer_list<Panel> panels) {
+        PanelFlags f;
+        f.on.fill(0);
+        for (Panel p : panels) f[p] = 1;
+        return f;
+    };
+    for (int count = 1; count <= 10; ++count) {
+        PanelFlags f = only({Stats});
+        for (int k = 0; k + 1 < count; ++k) f[order[k]] = 1;
+        sets.emplace_back(std::to_string(count) + " panels", f);
+    }
+    sets.emplace_back("nine plots", only({Dx1, Cum1, Dx2, Cum2, Qx, Jitter, Shimmer, Cx, Phonet}));
+    sets.emplace_back("overlaid", only({Dx1, Dx2, Overlay, Cx, Stats}));
+    sets.emplace_back("all overlaid", only({Dx1, Cum1, Dx2, Cum2, Overlay, Qx, Jitter, Shimmer, Cx, Phonet, Stats}));
+    std::vector<Layout> out;
+    for (const Window& w : windows)
+        for (const auto& [name, flags] : sets)
+            out.push_back({std::string(w.name) + ", " + name, w.width, w.height, w.charHeight, w.printing, flags});
+    return out;
+}
+
+// A device box: x0 <= x1, y0 <= y1 (device y grows upwards).
+struct Box {
+    int x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The box of vector text from its pen's way and its capital height: above the way, or to its
+// left when it runs upwards. The device is handed the height in units of device y, which for text
+// running upwards is `upright` (device x units per device y unit of one world unit) too large.
+Box boxOf(const test::FontText& t, double upright) {
+    if (t.y1 == t.y && t.x1 >= t.x) return {t.x, t.y, t.x1, t.y + t.size};
+    const int across = static_cast<int>(std::lround(t.size * upright));
+    if (t.x1 == t.x && t.y1 >= t.y) return {t.x - across, t.y, t.x, t.y1};
+    return {std::min(t.x, t.x1) - t.size, std::min(t.y, t.y1) - t.size, std::max(t.x, t.x1) + t.size,
+            std::max(t.y, t.y1) + t.size};
+}
+
+bool isNumber(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("-.0123456789") == std::string::npos;
+}
+
+TEST(VorrelPanelPlot, AxisTitlesAreNeverSmallerThanTheirLabelsNorMeetOtherText) {
+    // Every axis title is drawn, whole or shortened, at least at its tick labels' size, and clear
+    // of every other text.
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::string titles[] = {"Frequency (Hz)", "Time (s)", "Time (%)", "Close Quotient (%)",
+                                  "Jitter %", "Shimmer %", "Relative Energy (dB)"};
+    // The title itself, its last words, or its last word without brackets.
+    auto titleForm = [&](const std::string& t) {
+        for (const std::string& title : titles) {
+            auto endsWith = [&](const std::string& tail) {
+                return title.size() >= tail.size() && title.compare(title.size() - tail.size(), tail.size(), tail) == 0;
+            };
+            if (title == t || endsWith(" " + t) || endsWith("(" + t + ")")) return true;
+        }
+        return false;
+    };
+    int checked = 0;
+    for (const Layout& l : figureLayouts()) {
+        SCOPED_TRACE(l.name);
+        test::usePlotRecorder(l.width, l.height, l.charHeight, true);
+        PanelFlags flags = l.flags;
+        plotPanels(r, flags, {l.printing, "voice"});
+        const auto& texts = test::recordedFontTexts();
+        // Every cell has the size of the last one drawn.
+        const double upright = vekstate.xscale / vekstate.yscale;
+        // The labels' size, along x and upwards (the device sizes differ on a world of unequal units).
+        auto level = [](const test::FontText& t) { return t.y1 == t.y; };
+        int labelSize[2] = {INT_MAX, INT_MAX};
+        for (const auto& t : texts)
+            if (t.colour == 24 && isNumber(t.s)) labelSize[level(t)] = std::min(labelSize[level(t)], t.size);
+        if (labelSize[0] == INT_MAX && labelSize[1] == INT_MAX) {  // the statistics alone
+            EXPECT_EQ(flags.cellCount(), 1);
+            continue;
+        }
+        int drawnTitles = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& t = texts[i];
+            if (t.colour != 20 || !titleForm(t.s)) continue;
+            ++drawnTitles;
+            EXPECT_GE(t.size, labelSize[level(t)]) << t.s;
+            for (std::size_t j = 0; j < texts.size(); ++j)
+                if (j != i) {
+                    EXPECT_FALSE(boxOf(t, upright).meets(boxOf(texts[j], upright))) << t.s << " meets " << texts[j].s;
+                }
+        }
+        EXPECT_EQ(drawnTitles, 2 * (flags.cellCount() - flags[Stats]));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6 * 12);
+}
+
+TEST(VorrelPanelPlot, PanelLabelsCoverNoDataNorOtherText) {
+    // Every panel's label ("All Tx", "Jitter", ...) in every layout: drawn whole inside the view,
+    // ending at its plot box's right edge, and its box (device text, or vector text from its pen's way, capital height and room for a
+    // descender) meets no line drawn (data, axes, ticks), no picture and no other text.
+    Recording r = voice();
+    NoProgress none;
+    ASSERT_TRUE(analyse(r, none));
+    const std::vector<std::string> names = {"All Tx", "Regular Tx", "Qx", "Jitter", "Shimmer", "Cross", "Phonetogram"};
+    auto isLabel = [&](const std::string& s) { return std::find(names.begin(), names.end(), s) != names.end(); };
+    for (const Layout& l : figureLayouts()) {
+        SCOPED_TRACE(l.name);
+        test::usePlotRecorder(l.width, l.height, l.charHeight, true);
+        PanelFlags flags = l.flags;
+        plotPanels(r, flags, {l.printing, "voice"});
+        const double upright = vekstate.xscale / vekstate.yscale;
+        std::vector<std::pair<std::string, Box>> labels;
+        for (const auto& t : test::recordedTexts())
+            if (isLabel(t.s))
+                labels.push_back({t.s, {t.x, t.y, t.x + static_cast<int>(t.s.size()) * test::kRecorderCharWidth, t.y + l.charHeight}});
+        std::vector<Box> others;
+        for (const auto& t : test::recordedFontTexts()) {
+            Box b = boxOf(t, upright);
+            if (!isLabel(t.s)) {
+                others.push_back(b);
+                continue;
+            }
+            b.y0 -= static_cast<int>(std::lround(0.3 * t.size));  // a descender
+            labels.push_back({t.s, b});
+        }
+        const int expected = flags.cellCount() - flags[Stats] + (flags[Overlay] && flags[Dx1] && flags[Dx2]) +
+                             (flags[Overlay] && flags[Cum1] && flags[Cum2]);
+        EXPECT_EQ(static_cast<int>(labels.size()), expected);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const auto& [name, b] = labels[i];
+            EXPECT_TRUE(b.x0 >= 0 && b.x1 <= l.width && b.y0 >= 0 && b.y1 <= l.height) << name;
+            for (const Box& o : others) EXPECT_FALSE(b.meets(o)) << name << " over an axis text";
+            for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(b.meets(labels[j].second)) << name;
+            for (const auto& g : test::recordedGreys()) EXPECT_FALSE(b.meets({g.x, g.y, g.x + 1, g.y + g.n})) << name;
+            int crossed = 0;
+            for (const auto& sg : test::recordedSegments()) {
+                // A point at every device unit along the line.
+                const int steps = std::max(std::abs(sg.x1 - sg.x0), std::abs(sg.y1 - sg.y0));
+                for (int k = 0; k <= steps; ++k) {
+                    const double f = steps ? static_cast<double>(k) / steps : 0;
+                    const double x = sg.x0 + f * (sg.x1 - sg.x0), y = sg.y0 + f * (sg.y1 - sg.y0);
+                    if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) {
+                        ++crossed;
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(crossed, 0) << name << " over lines";
+            // It ends where its plot box does (as its x axis and last step do), or, longer than
+            // that, starts at its cell's left edge.
+            bool aligned = false;
+            for (const auto& sg : test::recordedSegments())
+                aligned = aligned || (sg.y0 == sg.y1 && std::abs(std::max(sg.x0, sg.x1) - b.x1) <= 2);
+            const double cell = static_cast<double>(l.width) / panelGrid(flags.cellCount(), l.printing).columns;
+            const double fromCell = std::fmod(b.x0, cell);
+            EXPECT_TRUE(aligned || fromCell <= 1 || cell - fromCell <= 1) << name << " at " << b.x0 << ".." << b.x1;
+        }
+    }
 }
 
 }  // namespace

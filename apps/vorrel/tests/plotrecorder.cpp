@@ -10,6 +10,7 @@ namespace {
 std::vector<Segment> g_segments;
 std::vector<Text> g_texts;
 std::vector<FontText> g_fontTexts;
+std::vector<GreyColumn> g_greys;
 vekparams g_params;
 
 int params(int, vekparams* p) {
@@ -25,11 +26,14 @@ int text(int colour, int x, int y, const char* s) {
     g_texts.push_back({colour, x, y, s});
     return 0;
 }
-int grey(int, int, int, unsigned char*) { return 0; }
+int grey(int x, int y, int n, unsigned char*) {
+    g_greys.push_back({x, y, n});
+    return 0;
+}
 // Measures (colour -1) as a font whose advance is 3/4 of its capital height.
-int fonttext(int colour, int x0, int y0, int, int, const char* s, int size, int) {
+int fonttext(int colour, int x0, int y0, int x1, int y1, const char* s, int size, int) {
     const std::string text = s;
-    if (colour >= 0) g_fontTexts.push_back({colour, x0, y0, size, text});
+    if (colour >= 0) g_fontTexts.push_back({colour, x0, y0, size, text, x1, y1});
     return static_cast<int>(text.size()) * size * 3 / 4;
 }
 
@@ -54,10 +58,12 @@ void usePlotRecorder(int width, int height, int charHeight, bool fontText) {
     g_segments.clear();
     g_texts.clear();
     g_fontTexts.clear();
+    g_greys.clear();
 }
 
 const std::vector<Segment>& recordedSegments() { return g_segments; }
 const std::vector<Text>& recordedTexts() { return g_texts; }
 const std::vector<FontText>& recordedFontTexts() { return g_fontTexts; }
+const std::vector<GreyColumn>& recordedGreys() { return g_greys; }
 
 }  // namespace vorrel::test

@@ -14,11 +14,17 @@ struct Text {
     std::string s;
 };
 
-// Vector text handed to a device that draws it itself: the text, where it starts and the
-// capital height asked for (device units).
+// Vector text handed to a device that draws it itself: the text, where it starts and ends (its
+// pen's way along its angle) and the capital height asked for (device units).
 struct FontText {
     int colour, x, y, size;
     std::string s;
+    int x1 = 0, y1 = 0;
+};
+
+// A column of grey cells handed to the device: one unit wide, n cells up from (x, y).
+struct GreyColumn {
+    int x, y, n;
 };
 
 // The device's character cell: 8 x 12 device units unless told otherwise.
@@ -33,5 +39,7 @@ const std::vector<FontText>& recordedFontTexts();
 const std::vector<Segment>& recordedSegments();
 // Every device-font text drawn since.
 const std::vector<Text>& recordedTexts();
+// Every grey column (picture) drawn since.
+const std::vector<GreyColumn>& recordedGreys();
 
 }  // namespace vorrel::test
