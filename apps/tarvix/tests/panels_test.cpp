@@ -244,6 +244,10 @@ int InkFontText(int colour, int x0, int y0, int x1, int y1, const char* s, int s
 // Whether the segment passes through the inside of the box: a point at every device unit along it.
 bool Crosses(const std::array<int, 4>& g, const TextBox& b)
 {
+    // A segment whose bounding box stays outside the box has no point inside it: most of them.
+    if (std::max(g[0], g[2]) <= b.x0 || std::min(g[0], g[2]) >= b.x1 || std::max(g[1], g[3]) <= b.y0 ||
+        std::min(g[1], g[3]) >= b.y1)
+        return false;
     const int steps = std::max(std::abs(g[2] - g[0]), std::abs(g[3] - g[1]));
     for (int k = 0; k <= steps; ++k) {
         const double f = steps ? static_cast<double>(k) / steps : 0;
