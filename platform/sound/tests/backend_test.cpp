@@ -343,6 +343,7 @@ TEST(PortAudio, ReplayIsHeardToItsEndWhenItsLastBufferIsDone)
         const auto heard = listener.stopRecording();
         const double seconds = double(soundingFrames(heard, 0.25f)) / listener.rate();
         std::printf("[ heard    ] %d Hz to %d Hz: %.4f s of 1 s\n", c.rate, listener.rate(), seconds);
+        std::fflush(stdout);  // so that a run stopped later still shows how far it came
         EXPECT_NEAR(seconds, 1.0, 0.005);
     }
 }
@@ -381,6 +382,7 @@ TEST(PortAudio, BlockingPlayReturnsOnceTheSoundHasBeenHeard)
         ASSERT_EQ(playBlockingOn(out, waitAtMost, samples.data(), samples.size(), rate, 1), BlockingPlayResult::Played);
         const double seconds = double(soundingFrames(listener.stopRecording(), 0.25f)) / listener.rate();
         std::printf("[ heard    ] blocking, %d Hz to %d Hz: %.4f s of 0.5 s\n", rate, listener.rate(), seconds);
+        std::fflush(stdout);
         EXPECT_NEAR(seconds, 0.5, 0.005);
     }
 }
