@@ -50,8 +50,8 @@ namespace {
 // voices near 100 Hz), kFewPeriods from 7 to 10 (6 misreads a jittered voice at 140 Hz, 12 one at
 // 124 Hz) and kStretchSpread from 0.02 to 0.12 (0.01 misreads jittered voices at 66 - 110 Hz,
 // 0.15 one at 135 Hz). The table is the same for kShortestStretch from 0.25 to 0.9: with the
-// tracker's window and lag range the stretches are never shorter than 0.7 of a period; the guard
-// keeps a shorter window from comparing stretches of a few samples.
+// tracker's window and lag range the stretches are never shorter than 0.7 of a period; in a
+// shorter window the guard keeps stretches of a few samples, or none, from being compared.
 constexpr double kPeriodShare = 0.8;
 constexpr double kLongLagDiscount = 0.25;
 constexpr double kMultipleShare = 0.6;

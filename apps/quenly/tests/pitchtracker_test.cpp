@@ -554,6 +554,28 @@ TEST(PitchTracker, HoldsOnNoisyJitteredAndHighVoicesAtEveryRange) {
   }
 }
 
+// The API takes windows of any length: windows shorter than the tracker's leave the longest lags
+// little or no room for a stretch, and every read stays inside the window's own samples (which
+// the sanitizers check), over low voices, clean and jittered, at the widest range.
+TEST(PitchTracker, ShorterWindowsAreReadInsideTheirSamples) {
+  const SignalSpec voices[] = {jittered(kA, 31.5, 0.0, 70), jittered(kU, 45, 0.03, 71), jittered(kSung, 66, 0.03, 72),
+                               complexOf(3, 31.7)};
+  int voiced = 0;
+  for (const SignalSpec& voice : voices) {
+    const TestSignal s = makeSignal(voice, 4 * kWindowSize);
+    for (int n = 64; n <= kWindowSize; n += 23) {
+      PitchTracker t;
+      t.setRange({30, 1000, 0});
+      t.setFloor(1e6);
+      const std::vector<double> window(s.x.begin() + kHop, s.x.begin() + kHop + n);
+      const double f = t.EstimatePitch(window.data(), n);
+      EXPECT_TRUE(f == 0 || (f >= 30 && f <= kSampleRate / 2)) << f << " Hz from " << n << " samples";
+      voiced += f > 0;
+    }
+  }
+  EXPECT_GT(voiced, 0);
+}
+
 TEST(PitchTracker, TheLoudnessGateFollowsTheQuietestFrameAboveTheThreshold) {
   PitchTracker t;
   struct Step { double amplitude; double floorAfter; bool voiced; };
