@@ -1,7 +1,7 @@
 #pragma once
 // The period of a voiced frame, by the autocorrelation method of P. Boersma (1993), "Accurate
 // short-term analysis of the fundamental frequency and the harmonics-to-noise ratio of a sampled
-// sound", IFA Proceedings 17, 97-110, with its path search run forward over the frames so far:
+// sound", IFA Proceedings 17, 97-110, with its path search over the frames so far:
 //  1. the frame (three periods of the lowest pitch searched) less its mean, times a Hanning window;
 //  2. its autocorrelation r_a, normalised to r_a(0) = 1, divided by the window's own normalised
 //     autocorrelation r_w: r_x(lag) = r_a(lag) / r_w(lag), the estimate of the sound's own
@@ -19,10 +19,12 @@
 //     through the candidates of the frames before it, a path's cost being the sum of its
 //     candidates' strengths, negated, of kOctaveJumpCost per octave between neighbouring voiced
 //     candidates and of kVoicedUnvoicedCost for each step between a voiced and the unvoiced
-//     candidate. A live display cannot wait for later frames, so the search runs forward only:
-//     each frame keeps, per candidate, the cost of the cheapest path ending there, and the frame's
-//     answer is its cheapest candidate; a frame the tracker's loudness gate or voicing rule finds
-//     unvoiced has the unvoiced candidate only.
+//     candidate. Each frame keeps, per candidate, the cost of the cheapest path ending there and
+//     the candidate before it on that path; the frame's answer is its cheapest candidate, and the
+//     frames before it take their values from that path back (kPathFrames at most): a live
+//     display has no later frames, so each new frame settles the path through the earlier ones.
+//     A frame the tracker's loudness gate or voicing rule finds unvoiced has the unvoiced
+//     candidate only.
 // The voicing threshold (0.45), the octave cost (0.01 per octave), the octave-jump cost (0.35 per
 // octave), the voiced/unvoiced cost (0.14) and the number of candidates kept per frame (15, the
 // unvoiced one included) are the paper's standard values, used as the paper states them (not
@@ -48,6 +50,7 @@ struct Peak {
 Peak RefinePeak(const double* r, int k);
 
 constexpr double kOctaveCost = 0.01;
+constexpr int kPathFrames = 200;  // frames the path search keeps (the length of a track)
 constexpr double kOctaveJumpCost = 0.35;
 constexpr int kMaxCandidates = 15;
 
@@ -69,8 +72,9 @@ struct PeriodMethod {
   bool unvoicedCandidate = true;    // every frame also has the unvoiced candidate (else an
                                     // unvoiced frame ends every path)
   bool timeStepCorrection = false;  // path costs x 0.01 s / time step, as some implementations do
-  bool revisePath = false;          // each estimate also rewrites the track's earlier values
-                                    // along the cheapest path back
+  int settleFrames = kPathFrames;   // earlier values of the live track each estimate rewrites
+                                    // along the cheapest path back (0: the search runs forward
+                                    // only and values once drawn stay)
   bool voicingRule = true;          // the tracker's voicing rule (else the unvoiced candidate alone)
 };
 
@@ -122,7 +126,7 @@ class PathSearch {
   // The lags of the cheapest path's last `count` frames, oldest first (0: unvoiced), as far back as
   // the frames since the last Reset (at most kPathFrames).
   std::vector<double> Path(int count) const;
-  static constexpr int kPathFrames = 200;
+  static constexpr int kPathFrames = quenly::kPathFrames;
 
   double octaveJumpCost() const { return octaveJumpCost_; }
   double voicedUnvoicedCost() const { return voicedUnvoicedCost_; }

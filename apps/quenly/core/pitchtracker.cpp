@@ -175,8 +175,15 @@ void PitchTracker::Step(const std::int16_t* samples, int live) {
   Track& t = track_[live];
   std::copy(t.begin() + 1, t.end(), t.begin());
   t[kTrackLength - 1] = f;
-  if (method_.revisePath) {
-    const std::vector<double> lags = path_.Path(kTrackLength);
+  if (live != live_) {
+    live_ = live;
+    liveFrames_ = 0;
+  }
+  liveFrames_ = std::min(liveFrames_ + 1, kTrackLength);
+  // The path settles the values this track received since it became the live one; the values
+  // before that, and the other track, are another stretch of the display and stay.
+  if (method_.settleFrames > 0) {
+    const std::vector<double> lags = path_.Path(std::min(method_.settleFrames + 1, liveFrames_));
     for (size_t j = 0; j < lags.size(); ++j)
       t[kTrackLength - lags.size() + j] = lags[j] > 0 ? kSampleRate / lags[j] : 0;
   }

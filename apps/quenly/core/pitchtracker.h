@@ -5,7 +5,8 @@
 // Each estimate: a loudness gate against an adaptive floor and a normalised autocorrelation
 // (corrected against sub-harmonic peaks) decide which frames may be voiced; the period, or
 // unvoiced, comes from the candidates of a windowed autocorrelation with an octave cost and the
-// cheapest path through the frames so far (periodcandidates.h).
+// cheapest path through the frames so far (periodcandidates.h), which also settles the live
+// track's earlier values along that path.
 //
 // Lifecycle: the pitch view owns one for its whole life; nothing resets it when capture stops or
 // starts. For every captured buffer (2048 frames) the view calls AnalyseBuffer once, with the live
@@ -74,7 +75,8 @@ class PitchTracker {
   const PitchRange& range() const { return range_; }
 
   // One capture buffer of 2048 samples of the first channel: two estimates appended to
-  // track[live].
+  // track[live], and its values since it became the live track settled along the cheapest path
+  // (the method's settleFrames at most); the other track is not touched.
   void AnalyseBuffer(const std::int16_t* channel1, int live);
 
   // F0 in Hz of the n samples, or 0 when unvoiced. Lowers the floor; sets minlag and maxlag.
@@ -121,6 +123,8 @@ class PitchTracker {
   double floor_ = 1e10;
   int minlag_ = 0;
   int maxlag_ = 0;
+  int live_ = -1;        // the track the last estimate went to
+  int liveFrames_ = 0;   // estimates appended to it since it became the live one
 };
 
 }  // namespace quenly

@@ -8,6 +8,7 @@
 // where estimate j is made when the stream has delivered (j + 1) x 1024 samples (zeros before the
 // file's first sample, and after its last up to a whole buffer); 0 is unvoiced. Every rule starts
 // with its loudness floor at 1e6, as after a quiet room.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,9 +98,11 @@ int main(int argc, char** argv) {
         {"b-displayed-range", [](quenly::PeriodMethod& m) { m.displayedRangeOnly = true; }},
         {"b-no-pruning", [](quenly::PeriodMethod& m) { m.pruneWeakPeaks = false; }},
         {"b-no-unvoiced", [](quenly::PeriodMethod& m) { m.unvoicedCandidate = false; }},
-        {"b-none", [](quenly::PeriodMethod& m) { m = {false, false, false, false, false, true}; }},
+        {"b-none", [](quenly::PeriodMethod& m) { m = {false, false, false, false, 0, true}; }},
         {"b-step-corrected", [](quenly::PeriodMethod& m) { m.timeStepCorrection = true; }},
-        {"b-settled", [](quenly::PeriodMethod& m) { m.revisePath = true; }},
+        {"b-forward", [](quenly::PeriodMethod& m) { m.settleFrames = 0; }},
+        {"b-settled-4", [](quenly::PeriodMethod& m) { m.settleFrames = 4; }},
+        {"b-settled-16", [](quenly::PeriodMethod& m) { m.settleFrames = 16; }},
         {"b-no-voicing-rule", [](quenly::PeriodMethod& m) { m.voicingRule = false; }},
     };
     for (const Variant& variant : variants) {
@@ -109,15 +112,15 @@ int main(int argc, char** argv) {
       tracker.setRange(range);
       tracker.setFloor(1e6);
       std::vector<double> found;
+      // Each estimate is scored on the value it settles on: its track's value when it leaves
+      // the track or the stream ends.
       for (size_t b = 0; b < samples.size(); b += quenly::kBufferFrames) {
         tracker.AnalyseBuffer(samples.data() + b, 0);
-        found.push_back(tracker.track(0)[quenly::kTrackLength - 2]);
-        found.push_back(tracker.track(0)[quenly::kTrackLength - 1]);
+        found.resize(found.size() + 2);
+        const size_t held = std::min(found.size(), size_t(quenly::kTrackLength));
+        for (size_t j = 0; j < held; ++j)
+          found[found.size() - held + j] = tracker.track(0)[quenly::kTrackLength - held + j];
       }
-      // A path that revises earlier values is scored on the values it settles on.
-      if (method.revisePath && found.size() <= quenly::kTrackLength)
-        for (size_t j = 0; j < found.size(); ++j)
-          found[j] = tracker.track(0)[quenly::kTrackLength - found.size() + j];
       Print(file, variant.name, found);
     }
 

@@ -369,11 +369,24 @@ def write_tables(results, classes, ranges, args):
                 variants.append(f'| {cls} | {t} | ' + ' | '.join(cells) + ' |')
         variants = ['Gross errors and voicing misses (%) of the method\'s variants by the bottom of the range:', '']\
             + variants + ['']
+    # The mark, cell by cell (class and range): gross errors at most the best reference's + 1 point.
+    # Each tracker, the references included, against it.
+    cells = [(cls, rng) for cls in classes for rng in ranges if results[rng][(cls, 'quenly')]['voiced']]
+    marks = ['| tracker | cells above the best reference + 1 point (of ' + str(len(cells)) + ') | by class |', '|---|---|---|']
+    for t in trackers:
+        above = {}
+        for cls, rng in cells:
+            best = min(gross(results[rng][(cls, r)]) for r in REFERENCES)
+            if gross(results[rng][(cls, t)]) > best + 1.0 + 1e-9:
+                above[cls] = above.get(cls, 0) + 1
+        marks.append(f"| {t} | {sum(above.values())} | " + ', '.join(f'{cls} {n}' for cls, n in above.items()) + ' |')
+    marks = ['Class and range cells where a tracker\'s gross errors exceed the best reference\'s by more than '
+             'one point:', ''] + marks + ['']
     with open(args.out, 'w') as f:
         f.write('# quenly: the evaluation by class and range\n\n' + '\n'.join(summary) + '\n\n'
                 + 'Gross errors (%) by the bottom of the range:\n\n' + '\n'.join(by_from) + '\n\n'
-                + '\n'.join(variants) + '\n' + '\n'.join(lines))
-    print('\n'.join(summary) + '\n\n' + '\n'.join(by_from) + '\n\n' + '\n'.join(variants))
+                + '\n'.join(marks) + '\n' + '\n'.join(variants) + '\n' + '\n'.join(lines))
+    print('\n'.join(summary) + '\n\n' + '\n'.join(by_from) + '\n\n' + '\n'.join(marks) + '\n' + '\n'.join(variants))
 
 
 if __name__ == '__main__':

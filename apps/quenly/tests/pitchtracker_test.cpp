@@ -572,7 +572,7 @@ TEST(PitchTracker, TheGateOpensAboveThreeTimesTheFloorAndCountsTheWindowsLastSam
 TEST(PitchTracker, NoiseAndPlainToneShapesAreUnvoiced) {
   // The voicing rule decides these by itself: they are unvoiced with the unvoiced candidate and
   // the floor on weak peaks, and without them.
-  for (const PeriodMethod& method : {PeriodMethod{}, PeriodMethod{false, false, false, false, false, true}}) {
+  for (const PeriodMethod& method : {PeriodMethod{}, PeriodMethod{false, false, false, false, 0, true}}) {
     PitchTracker t(method);
     t.setFloor(1e6);
     // White noise: no correlation peak of 0.5.
@@ -731,6 +731,28 @@ TEST(PitchTracker, EachBufferAppendsTwoValuesToTheLiveTrackOnly) {
   for (int i = 0; i < kBufferFrames; ++i) ASSERT_EQ(t.window()[i], buffer[i]) << i;
   t.AnalyseBuffer(buffer.data(), 1);
   EXPECT_NEAR(t.track(1)[197], 150, 1) << "values move left by two per buffer";
+}
+
+// The path settles only the values the live track received since it became the live one: a switch
+// of tracks leaves the frozen track and the new live track's older values as they were.
+TEST(PitchTracker, TheSettledPathStaysInTheLiveTracksOwnStretch) {
+  PitchTracker t;
+  t.setFloor(1e6);
+  // Seven periods to a buffer, so that buffer after buffer is one steady tone.
+  const double f = 7 * 44100.0 / kBufferFrames;
+  std::vector<std::int16_t> buffer(kBufferFrames);
+  for (int i = 0; i < kBufferFrames; ++i) buffer[i] = std::int16_t(std::lround(8000 * std::sin(2 * M_PI * f * i / 44100.0)));
+  for (int b = 0; b < 5; ++b) t.AnalyseBuffer(buffer.data(), 0);
+  const Track before = t.track(0);
+  ASSERT_NEAR(before[199], f, 0.5);
+  t.track(1).fill(123);
+  for (int b = 0; b < 3; ++b) t.AnalyseBuffer(buffer.data(), 1);
+  for (int k = 0; k < kTrackLength; ++k) ASSERT_EQ(t.track(0)[k], before[k]) << "frozen track, value " << k;
+  for (int k = 0; k < kTrackLength - 6; ++k) ASSERT_EQ(t.track(1)[k], 123) << "older value " << k;
+  for (int k = kTrackLength - 5; k < kTrackLength; ++k) EXPECT_NEAR(t.track(1)[k], f, 0.5) << k;
+  // Back to the first track: its stretch starts again, the values it had stay.
+  t.AnalyseBuffer(buffer.data(), 0);
+  for (int k = 0; k < kTrackLength - 2; ++k) ASSERT_EQ(t.track(0)[k], before[k + 2]) << "value " << k;
 }
 
 // Every value of a track that rises or falls steadily is its own median, so the smoothing keeps

@@ -260,9 +260,9 @@ const Row kRows[] = {
     {"clicks in silence", Kind::kClicks, 0, 0, nullptr, 0, 0, 20, {30, 1000, 0}, 0, 0},
 };
 
-// The row's readings as the program makes them, one per estimate; with `settled`, the track's
-// values after the last buffer (for a method that revises earlier values).
-std::vector<double> Readings(const Row& r, const Signal& s, const PeriodMethod& method = {}, bool settled = false) {
+// The row's readings as the program settles them, one per estimate: each estimate's value when
+// it leaves the track or the signal ends.
+std::vector<double> Readings(const Row& r, const Signal& s, const PeriodMethod& method = {}) {
   PitchTracker t(method);
   t.setRange(r.range);
   t.setFloor(1e6);
@@ -271,11 +271,10 @@ std::vector<double> Readings(const Row& r, const Signal& s, const PeriodMethod& 
   std::vector<double> found;
   for (size_t b = 0; b < samples.size(); b += kBufferFrames) {
     t.AnalyseBuffer(samples.data() + b, 0);
-    found.push_back(t.track(0)[kTrackLength - 2]);
-    found.push_back(t.track(0)[kTrackLength - 1]);
+    found.resize(found.size() + 2);
+    const size_t held = std::min(found.size(), size_t(kTrackLength));
+    for (size_t j = 0; j < held; ++j) found[found.size() - held + j] = t.track(0)[kTrackLength - held + j];
   }
-  if (settled)
-    for (size_t j = 0; j < found.size(); ++j) found[j] = t.track(0)[kTrackLength - found.size() + j];
   return found;
 }
 
@@ -324,20 +323,20 @@ TEST(VoiceClasses, EachClassIsReadWithinItsShares) {
   }
 }
 
-// The path settled backwards (measured in the evaluation, not used by the program) rewrites the
-// frames of a voice in brown noise that the forward search read an octave off: the first two at
-// the octave above, before the path turned, and two later ones at the octave below.
-TEST(VoiceClasses, ASettledPathRewritesFramesReadAnOctaveOff) {
+// The settled path rewrites the frames of a voice in brown noise that a forward-only search
+// reads an octave off: the first two at the octave above, before the path turned, and two later
+// ones at the octave below.
+TEST(VoiceClasses, TheSettledPathRewritesFramesReadAnOctaveOff) {
   const Row& r = kRows[13];
   ASSERT_EQ(std::string(r.what), "[u] 140 Hz in brown noise, 0 dB");
   const Signal s = Make(r);
-  PeriodMethod settled;
-  settled.revisePath = true;
-  const auto [voiced, forward] = WithinShare(s, Readings(r, s));
-  const auto [voicedToo, rewritten] = WithinShare(s, Readings(r, s, settled, true));
+  PeriodMethod forwardOnly;
+  forwardOnly.settleFrames = 0;
+  const auto [voiced, forward] = WithinShare(s, Readings(r, s, forwardOnly));
+  const auto [voicedToo, settled] = WithinShare(s, Readings(r, s));
   ASSERT_EQ(voiced, voicedToo);
   EXPECT_LE(forward, 15);
-  EXPECT_GE(rewritten, forward + 4) << rewritten << " of " << voiced << " against " << forward;
+  EXPECT_GE(settled, forward + 4) << settled << " of " << voiced << " against " << forward;
 }
 
 }  // namespace
