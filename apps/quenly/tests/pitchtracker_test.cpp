@@ -719,18 +719,24 @@ TEST(PitchTracker, KeepsTheCorrectedCorrelationOfItsLagRange) {
 }
 
 TEST(PitchTracker, EachBufferAppendsTwoValuesToTheLiveTrackOnly) {
-  PitchTracker t;
-  t.setFloor(1e6);
-  t.track(0).fill(123);
-  std::vector<std::int16_t> buffer(kBufferFrames);
-  for (int i = 0; i < kBufferFrames; ++i) buffer[i] = std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 150 * i / 44100.0)));
-  t.AnalyseBuffer(buffer.data(), 1);
-  EXPECT_EQ(t.track(0)[199], 123) << "the frozen track is not touched";
-  EXPECT_EQ(t.track(1)[197], 0);
-  EXPECT_NEAR(t.track(1)[199], 150, 1) << "the second estimate sees a whole window of the buffer";
-  for (int i = 0; i < kBufferFrames; ++i) ASSERT_EQ(t.window()[i], buffer[i]) << i;
-  t.AnalyseBuffer(buffer.data(), 1);
-  EXPECT_NEAR(t.track(1)[197], 150, 1) << "values move left by two per buffer";
+  // With the path settling earlier values and with the search forward only.
+  PeriodMethod forwardOnly;
+  forwardOnly.settleFrames = 0;
+  for (const PeriodMethod& method : {PeriodMethod{}, forwardOnly}) {
+    PitchTracker t(method);
+    t.setFloor(1e6);
+    t.track(0).fill(123);
+    std::vector<std::int16_t> buffer(kBufferFrames);
+    for (int i = 0; i < kBufferFrames; ++i) buffer[i] = std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 150 * i / 44100.0)));
+    t.AnalyseBuffer(buffer.data(), 1);
+    EXPECT_EQ(t.track(0)[199], 123) << "the frozen track is not touched";
+    EXPECT_EQ(t.track(1)[197], 0);
+    EXPECT_NEAR(t.track(1)[199], 150, 1) << "the second estimate sees a whole window of the buffer";
+    for (int i = 0; i < kBufferFrames; ++i) ASSERT_EQ(t.window()[i], buffer[i]) << i;
+    t.AnalyseBuffer(buffer.data(), 1);
+    EXPECT_NEAR(t.track(1)[197], 150, 1) << "values move left by two per buffer";
+    EXPECT_NEAR(t.track(1)[199], 150, 1.5);
+  }
 }
 
 // The path settles only the values the live track received since it became the live one: a switch

@@ -339,5 +339,32 @@ TEST(VoiceClasses, TheSettledPathRewritesFramesReadAnOctaveOff) {
   EXPECT_GE(settled, forward + 4) << settled << " of " << voiced << " against " << forward;
 }
 
+// A path that settles n earlier values changes no value drawn more than n estimates before: across
+// one buffer (two estimates) only the last n - 1 values before it may change. The voice in brown
+// noise has its path turn back one and two values before a buffer, so with n = 2 the values one
+// before change and none further back.
+TEST(VoiceClasses, ThePathSettlesNoFurtherBackThanItsReach) {
+  const Row& r = kRows[13];
+  ASSERT_EQ(std::string(r.what), "[u] 140 Hz in brown noise, 0 dB");
+  const Signal s = Make(r);
+  for (const int reach : {0, 2}) {
+    PeriodMethod method;
+    method.settleFrames = reach;
+    PitchTracker t(method);
+    t.setRange(r.range);
+    t.setFloor(1e6);
+    std::vector<std::int16_t> samples(s.x.size() / kBufferFrames * kBufferFrames + kBufferFrames, 0);
+    for (size_t i = 0; i < s.x.size(); ++i) samples[i] = std::int16_t(s.x[i]);
+    int furthest = -1;  // how far before a buffer the furthest changed value lay (0: the last one)
+    for (size_t b = 0; b < samples.size(); b += kBufferFrames) {
+      const Track before = t.track(0);
+      t.AnalyseBuffer(samples.data() + b, 0);
+      for (int back = 0; back < kTrackLength - 2; ++back)
+        if (t.track(0)[kTrackLength - 3 - back] != before[kTrackLength - 1 - back]) furthest = std::max(furthest, back);
+    }
+    EXPECT_EQ(furthest, reach - 1) << "reach " << reach;
+  }
+}
+
 }  // namespace
 }  // namespace quenly
