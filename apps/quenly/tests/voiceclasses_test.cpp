@@ -260,14 +260,20 @@ const Row kRows[] = {
     {"clicks in silence", Kind::kClicks, 0, 0, nullptr, 0, 0, 20, {30, 1000, 0}, 0, 0},
 };
 
+// The signal as whole capture buffers of 16-bit samples, zeros after its end.
+std::vector<std::int16_t> CaptureBuffers(const Signal& s) {
+  std::vector<std::int16_t> samples(s.x.size() / kBufferFrames * kBufferFrames + kBufferFrames, 0);
+  for (size_t i = 0; i < s.x.size(); ++i) samples[i] = std::int16_t(s.x[i]);
+  return samples;
+}
+
 // The row's readings as the program settles them, one per estimate: each estimate's value when
 // it leaves the track or the signal ends.
 std::vector<double> Readings(const Row& r, const Signal& s, const PeriodMethod& method = {}) {
   PitchTracker t(method);
   t.setRange(r.range);
   t.setFloor(1e6);
-  std::vector<std::int16_t> samples(s.x.size() / kBufferFrames * kBufferFrames + kBufferFrames, 0);
-  for (size_t i = 0; i < s.x.size(); ++i) samples[i] = std::int16_t(s.x[i]);
+  const std::vector<std::int16_t> samples = CaptureBuffers(s);
   std::vector<double> found;
   for (size_t b = 0; b < samples.size(); b += kBufferFrames) {
     t.AnalyseBuffer(samples.data() + b, 0);
@@ -353,8 +359,7 @@ TEST(VoiceClasses, ThePathSettlesNoFurtherBackThanItsReach) {
     PitchTracker t(method);
     t.setRange(r.range);
     t.setFloor(1e6);
-    std::vector<std::int16_t> samples(s.x.size() / kBufferFrames * kBufferFrames + kBufferFrames, 0);
-    for (size_t i = 0; i < s.x.size(); ++i) samples[i] = std::int16_t(s.x[i]);
+    const std::vector<std::int16_t> samples = CaptureBuffers(s);
     int furthest = -1;  // how far before a buffer the furthest changed value lay (0: the last one)
     for (size_t b = 0; b < samples.size(); b += kBufferFrames) {
       const Track before = t.track(0);
