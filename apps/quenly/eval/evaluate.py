@@ -12,7 +12,9 @@ voiced windows within 2 % of the truth, an octave up, an octave down, other gros
 20 % off), voicing misses, and the share of unvoiced windows read as voiced (false alarms).
 Windows whose truth lies outside From .. To are not scored at that range. Any further rule the
 driver prints (a variant of quenly's method) is tabled like the others, and a closing table gives
-their gross errors and voicing misses by the bottom of the range. The references are
+their gross errors and voicing misses by the bottom of the range. A further table follows quenly's
+gross errors window by window: how many of them Praat (ac) shares, and how many some reference
+reads within 20 %. The references are
 separate programs (Debian packages praat, sptk, aubio-tools, espeak-ng), run, never linked.
 With --classes only the classes named run (a few minutes): quenly's and the earlier rules' readings
 are those of the full run, while the references see a shorter stream (Praat's silence threshold is
@@ -42,6 +44,7 @@ GAP = 24  # hops of silence between the signals in the references' long stream
 TRACKERS = ['quenly', 'today', 'plain', 'praat-ac', 'praat-cc', 'rapt', 'aubio-yin']
 REFERENCES = ['praat-ac', 'praat-cc', 'rapt', 'aubio-yin']
 TIMEOUT = 3600
+SHARED = '#shared'  # the counts of quenly's gross windows that the references share
 VARIANTS_LOCK = threading.Lock()
 VARIANTS = []  # further rules the driver prints (variants of quenly's method), in its order
 
@@ -186,6 +189,11 @@ def score(pairs):
     return c
 
 
+def is_gross(truth, found):
+    """A voiced reading more than 20 % off a voiced truth (an octave up or down, or other)."""
+    return found > 0 and abs(found - truth) > 0.2 * truth
+
+
 def pct(a, b):
     return 100.0 * a / b if b else float('nan')
 
@@ -268,6 +276,17 @@ def main():
                     total = counts.setdefault((cls, tracker), dict.fromkeys(c, 0))
                     for k in c:
                         total[k] += c[k]
+                # quenly's gross errors window by window: does Praat (ac), the method by its author,
+                # err on the same window, and does any reference read it right?
+                shared = counts.setdefault((cls, SHARED), dict(quenly=0, ac=0, some=0))
+                values = found[(path, 'quenly')]
+                for j, tv in enumerate(truth):
+                    if not tv or not floor <= tv <= ceiling or not is_gross(tv, values[j] if j < len(values) else 0.0):
+                        continue
+                    shared['quenly'] += 1
+                    ref = {r: refs[r].get(at[path] + j, 0.0) for r in REFERENCES}
+                    shared['ac'] += is_gross(tv, ref['praat-ac'])
+                    shared['some'] += any(v > 0 and not is_gross(tv, v) for v in ref.values())
             return rng, counts
 
         with ThreadPoolExecutor(args.jobs) as pool:
@@ -382,6 +401,20 @@ def write_tables(results, classes, ranges, args):
         marks.append(f"| {t} | {sum(above.values())} | " + ', '.join(f'{cls} {n}' for cls, n in above.items()) + ' |')
     marks = ['Class and range cells where a tracker\'s gross errors exceed the best reference\'s by more than '
              'one point:', ''] + marks + ['']
+    # Where quenly errs: the windows the method's own author's implementation gets wrong as well.
+    shared = ['| class | ' + ' | '.join(f'From {f}: quenly\'s gross windows / also gross in Praat (ac) / '
+                                         'read right by some reference' for f in FROMS) + ' |',
+              '|---|' + '---|' * len(FROMS)]
+    for cls in classes:
+        cells = []
+        for f in FROMS:
+            n = {k: sum(results[rng][(cls, SHARED)][k] for rng in ranges if rng[0] == f) for k in ('quenly', 'ac', 'some')}
+            cells.append(f"{n['quenly']} / {pct(n['ac'], n['quenly']):.0f} % / {pct(n['some'], n['quenly']):.0f} %"
+                         if n['quenly'] else '0')
+        shared.append(f'| {cls} | ' + ' | '.join(cells) + ' |')
+    marks += ['quenly\'s gross errors window by window (over the four tops of each From): how many, the share '
+              'Praat (ac) also reads more than 20 % off, and the share some reference reads within 20 %:', ''] \
+        + shared + ['']
     with open(args.out, 'w') as f:
         f.write('# quenly: the evaluation by class and range\n\n' + '\n'.join(summary) + '\n\n'
                 + 'Gross errors (%) by the bottom of the range:\n\n' + '\n'.join(by_from) + '\n\n'
