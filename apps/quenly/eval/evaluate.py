@@ -401,6 +401,14 @@ def write_tables(results, classes, ranges, args):
         marks.append(f"| {t} | {sum(above.values())} | " + ', '.join(f'{cls} {n}' for cls, n in above.items()) + ' |')
     marks = ['Class and range cells where a tracker\'s gross errors exceed the best reference\'s by more than '
              'one point:', ''] + marks + ['']
+    # The same against each reference on its own.
+    named = ['| tracker | ' + ' | '.join(f'cells above {r} + 1 point' for r in REFERENCES) + ' |',
+             '|---|' + '---|' * len(REFERENCES)]
+    for t in ['quenly', 'today']:
+        counts = [sum(gross(results[rng][(cls, t)]) > gross(results[rng][(cls, r)]) + 1.0 + 1e-9 for cls, rng in cells)
+                  for r in REFERENCES]
+        named.append(f'| {t} | ' + ' | '.join(str(n) for n in counts) + ' |')
+    marks += ['The same against each reference on its own (of ' + str(len(cells)) + ' cells):', ''] + named + ['']
     # Where quenly errs: the windows the method's own author's implementation gets wrong as well.
     shared = ['| class | ' + ' | '.join(f'From {f}: quenly\'s gross windows / also gross in Praat (ac) / '
                                          'read right by some reference' for f in FROMS) + ' |',
