@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "builtinfont.h"
 #include "fonttoken.h"
 #include "orvlink.h"
@@ -12,12 +14,16 @@
 #include "vek/device.h"
 #include "vek/fontdata.h"
 #include "vek/lines.h"
+#include "platform/plainfile.h"
 
 namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kCapHeight = 21;
 constexpr int kCacheSlots = 4;
+// A font file is a few tens of kilobytes (its glyph table holds at most 64 KB of strokes); anything
+// much larger is not one and is not read into memory.
+constexpr std::size_t kMaxFontFileBytes = std::size_t(1) << 20;
 
 struct CacheSlot {
     std::string name;
@@ -51,10 +57,14 @@ struct FileSource {
     }
 };
 
+// The whole file, false on a read error or when it holds more than kMaxFontFileBytes.
 bool readWholeFile(std::FILE* f, std::string& text) {
     char chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        text.append(chunk, n);
+        if (text.size() > kMaxFontFileBytes) return false;
+    }
     return !std::ferror(f);
 }
 
@@ -90,9 +100,15 @@ void vekfont(const char* name) {
         }
     }
     const std::string path = vekbasedir() + "/data/font/" + name + ".vf";
-    std::FILE* f = std::fopen(path.c_str(), "r");
+    // Only a plain file is read: a FIFO or a device in its place would block the open or never end.
+    const int fd = platform::openPlainFile(path);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
     if (!f) {
-        std::fprintf(stderr, "vekfont: Cannot open %s\n", path.c_str());
+        if (fd >= 0) ::close(fd);
+        if (fd == platform::kNotPlain)
+            std::fprintf(stderr, "vekfont: Cannot open %s: not a regular file\n", path.c_str());
+        else
+            std::fprintf(stderr, "vekfont: Cannot open %s\n", path.c_str());
         current = &builtinFont();
         return;
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <iterator>
+
+#include <sys/stat.h>
 
 #include "recorder.h"
 #include "testfiles.h"
@@ -133,6 +136,53 @@ TEST(Fonts, MalformedFileIsReportedAndTheBuiltinFontUsed) {
         vekfont(c.name);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "vekfont: Error reading " + path + "\n") << c.name;
         EXPECT_FLOAT_EQ(vekfontwidth("i", 21, 0, 1), 8) << c.name;  // the built-in i
+    }
+}
+
+// What is not a plain font file of reasonable size is refused without blocking or reading it all:
+// a FIFO in the font's place (its open would wait for a writer for ever), a folder, and a file
+// past the 1 MiB a font file may have, even one that starts with a good font.
+TEST(Fonts, WhatIsNotAPlainFontFileIsRefused) {
+    constexpr std::size_t kLimit = std::size_t(1) << 20;
+    const std::string font = barFont(4);
+    struct Case {
+        const char* name;
+        const char* kind;  // "fifo", "folder" or "file"
+        std::size_t size;  // of the file: the bar font, padded with newlines
+        const char* error;  // after "vekfont: ", with the path after it; nullptr: the file is read
+    } cases[] = {
+        {"fifo", "fifo", 0, "Cannot open %s: not a regular file\n"},
+        {"folder", "folder", 0, "Cannot open %s: not a regular file\n"},
+        {"atlimit", "file", kLimit, nullptr},
+        {"overlimit", "file", kLimit + 1, "Error reading %s\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = (dir.path / "data/font" / (std::string(c.name) + ".vf")).string();
+        std::filesystem::create_directories(dir.path / "data/font");
+        if (std::string(c.kind) == "fifo") {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.name;
+        } else if (std::string(c.kind) == "folder") {
+            std::filesystem::create_directory(path);
+        } else {
+            dir.file(std::string("data/font/") + c.name + ".vf", font + std::string(c.size - font.size(), '\n'));
+        }
+        BaseDirOverride base(dir.path.string());
+        Recorder::use();
+        vekwindow(640, 480, 0);
+        vekfont("");
+        testing::internal::CaptureStderr();
+        vekfont(c.name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.error) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, c.error, path.c_str());
+            EXPECT_EQ(err, std::string("vekfont: ") + expected) << c.name;
+            EXPECT_FLOAT_EQ(vekfontwidth("i", 21, 0, 1), 8) << c.name;  // the built-in i
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+            EXPECT_EQ(barHeight(), 4) << c.name;
+        }
     }
 }
 
