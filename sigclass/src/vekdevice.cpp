@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "devicemap.h"
 #include "orvlib/files.h"
+#include "platform/plainfile.h"
 #include "vek/device.h"
 #include "vek/lines.h"
 
@@ -29,11 +29,31 @@ struct Choice {
 
 using sigclass::DeviceMapLine;
 
-// The entries of the device map; a missing file has none.
+// A device map is a few lines; a file far larger is not one and is not read into memory.
+constexpr std::size_t kMaxDeviceMapBytes = std::size_t(1) << 16;
+
+// The entries of the device map; a missing file has none. So has anything in its place that is not
+// a plain file of at most kMaxDeviceMapBytes (a FIFO would hold the open until a writer came), with
+// a warning that names it.
 std::vector<DeviceMapLine> ReadDeviceMap() {
-    std::ifstream in(orv::orvbasedir() + "/data/vekmap", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    return sigclass::ParseDeviceMap(text);
+    const std::string path = orv::orvbasedir() + "/data/vekmap";
+    std::string text;
+    switch (platform::readPlainFile(path, kMaxDeviceMapBytes, text)) {
+    case platform::PlainFileRead::Read:
+        return sigclass::ParseDeviceMap(text);
+    case platform::PlainFileRead::CannotOpen:
+        break;
+    case platform::PlainFileRead::NotPlain:
+        std::fprintf(stderr, "vekdevice: '%s' is not a regular file; ignored\n", path.c_str());
+        break;
+    case platform::PlainFileRead::TooLarge:
+        std::fprintf(stderr, "vekdevice: '%s' is larger than %zu bytes; ignored\n", path.c_str(), kMaxDeviceMapBytes);
+        break;
+    case platform::PlainFileRead::ReadError:
+        std::fprintf(stderr, "vekdevice: cannot read '%s'; ignored\n", path.c_str());
+        break;
+    }
+    return {};
 }
 
 // Every map line whose name equals `name` sets the choice; the last one wins.

@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -71,6 +74,41 @@ TEST_F(DeviceSelection, NamesAndCodesResolveThroughTheMap) {
         EXPECT_EQ(vekstate.devwidth, 1001);
         vekclose(0);
     }
+}
+
+// What is not a plain device map of a few kilobytes holds no entries and is named on standard
+// error: a FIFO (whose open would wait for a writer), a folder, a map past 64 KiB even when its first
+// line is good. Without the map's line the name resolves to no device here, and the program ends
+// with both messages. A map of exactly 64 KiB is read.
+TEST_F(DeviceSelection, WhatIsNotAPlainDeviceMapHoldsNoEntries) {
+    const std::string path = base.file("data/vekmap");
+    const std::string good = "T 5 plotter\n";
+    setenv("GFORCE", "1", 1);
+    setenv("GTERM", "plotter", 1);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* warning;  // after the path
+    } refused[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "' is not a regular file; ignored"},
+        {"folder", [&] { std::filesystem::create_directory(path); }, "' is not a regular file; ignored"},
+        {"over 64 KiB", [&] { Map(good + std::string((1 << 16) + 1 - good.size(), '\n')); },
+         "' is larger than 65536 bytes; ignored"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.make();
+        EXPECT_EXIT(vekdevice(0, nullptr, 0), testing::ExitedWithCode(1),
+                    "vekdevice: '" + path + c.warning + "\n.*unable to set graphics device type for 'plotter'");
+    }
+    std::filesystem::remove_all(path);
+    Map(good + std::string((1 << 16) - good.size(), '\n'));
+    testing::internal::CaptureStderr();
+    vekdevice(0, nullptr, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(vekstate.devcode, 'T');
+    EXPECT_EQ(vekstate.subtype, 5);
 }
 
 TEST_F(DeviceSelection, RedirectedOutputGetsTheMetafile) {

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "builtinfont.h"
 #include "fonttoken.h"
 #include "orvlink.h"
@@ -57,17 +55,6 @@ struct FileSource {
     }
 };
 
-// The whole file, false on a read error or when it holds more than kMaxFontFileBytes.
-bool readWholeFile(std::FILE* f, std::string& text) {
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        text.append(chunk, n);
-        if (text.size() > kMaxFontFileBytes) return false;
-    }
-    return !std::ferror(f);
-}
-
 // A = size / (21 (sa^2 k + ca^2 / k)): font units to world units along the text direction.
 double fontScale(double size, double ca, double sa, double k) { return size / (kCapHeight * (sa * sa * k + ca * ca / k)); }
 
@@ -101,20 +88,15 @@ void vekfont(const char* name) {
     }
     const std::string path = vekbasedir() + "/data/font/" + name + ".vf";
     // Only a plain file is read: a FIFO or a device in its place would block the open or never end.
-    const int fd = platform::openPlainFile(path);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        if (fd == platform::kNotPlain)
-            std::fprintf(stderr, "vekfont: Cannot open %s: not a regular file\n", path.c_str());
-        else
-            std::fprintf(stderr, "vekfont: Cannot open %s\n", path.c_str());
+    std::string text;
+    const platform::PlainFileRead got = platform::readPlainFile(path, kMaxFontFileBytes, text);
+    if (got == platform::PlainFileRead::CannotOpen || got == platform::PlainFileRead::NotPlain) {
+        std::fprintf(stderr, "vekfont: Cannot open %s%s\n", path.c_str(),
+                     got == platform::PlainFileRead::NotPlain ? ": not a regular file" : "");
         current = &builtinFont();
         return;
     }
-    std::string text;
-    const bool read = readWholeFile(f, text);
-    std::fclose(f);
+    const bool read = got == platform::PlainFileRead::Read;
     vekfontdata font;
     const vekfontstatus status = read ? vekfontparse(text.data(), text.size(), font) : vekfontstatus::malformed;
     if (status != vekfontstatus::ok) {

@@ -3,10 +3,7 @@
 #include "platform/plainfile.h"
 #include "platform/textlines.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -56,34 +53,24 @@ void warn(const std::string& message) {
 // writer, a folder, a file too large to be a key file) is refused with a warning, without waiting.
 std::optional<std::string> readKeyFile() {
   const std::string path = machineKeyFile();
-  const int fd = openPlainFile(path);
-  if (fd == kCannotOpen) return std::nullopt;  // missing or unreadable: no keys, as before
-  if (fd == kNotPlain) {
-    warn("machine keys: '" + path + "' is not a regular file; ignored");
-    return std::nullopt;
-  }
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      warn("machine keys: cannot read '" + path + "'; ignored");
+  switch (readPlainFile(path, kMaxMachineKeyFileBytes, text)) {
+    case PlainFileRead::Read:
+      return text;
+    case PlainFileRead::CannotOpen:
+      return std::nullopt;  // missing or unreadable: no keys, as before
+    case PlainFileRead::NotPlain:
+      warn("machine keys: '" + path + "' is not a regular file; ignored");
       return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, std::size_t(n));
-    if (text.size() > kMaxMachineKeyFileBytes) {
+    case PlainFileRead::TooLarge:
       warn("machine keys: '" + path + "' is larger than " + std::to_string(kMaxMachineKeyFileBytes) +
            " bytes; ignored");
       return std::nullopt;
-    }
+    case PlainFileRead::ReadError:
+      break;
   }
-  return text;
+  warn("machine keys: cannot read '" + path + "'; ignored");
+  return std::nullopt;
 }
 
 // Reads the file into (section, name, value) rows; sections with no values appear with an empty name.

@@ -13,14 +13,14 @@ bool readTextLine(std::istream& in, std::string& line) {
   return true;
 }
 
-bool readTextLine(std::FILE* in, std::string& line) {
+bool readTextLine(std::FILE* in, std::string& line, std::size_t keep) {
   line.clear();
   int c;
   bool any = false;
   while ((c = std::fgetc(in)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    if (line.size() < keep) line.push_back(static_cast<char>(c));
   }
   if (!any) return false;
   dropCarriageReturn(line);
