@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include <fcntl.h>
@@ -12,6 +11,8 @@
 
 #include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
+#include "platform/plainfile.h"
+#include "platform/textlines.h"
 #include "orvrecording.h"
 #include "timetext.h"
 
@@ -225,19 +226,30 @@ SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
 }
 
 bool loadTextIndex(const std::string& path, MarkList& rows) {
-  std::ifstream in(path);
-  if (!in) return false;
+  // Only a plain file: a FIFO would hold the open until a writer came, a device might never end.
+  const int fd = platform::openPlainFile(path);
+  if (fd < 0) return false;
+  std::FILE* in = ::fdopen(fd, "r");
+  if (!in) {
+    ::close(fd);
+    return false;
+  }
   MarkList loaded;
   std::string line;
-  for (bool first = true; std::getline(in, line); first = false) {
+  // A mark is read from a line's first 255 characters (3 more are kept for a byte-order mark; a
+  // "\r" past them is no part of the mark either way).
+  constexpr std::size_t kMarkChars = 255;
+  for (bool first = true; platform::readTextLine(in, line, kMarkChars + 3); first = false) {
     // A UTF-8 byte-order mark, as some editors put at the start of a text file, is no part of the
     // first line.
     if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     double t = 0.0;
     std::string word;
-    if (parseIndexLine(std::string_view(line).substr(0, 255), t, word)) loaded.append(t, word);
+    if (parseIndexLine(std::string_view(line).substr(0, kMarkChars), t, word)) loaded.append(t, word);
   }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return false;
   rows = std::move(loaded);
   return true;
 }

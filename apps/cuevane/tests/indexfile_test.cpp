@@ -536,6 +536,38 @@ TEST(IndexFile, TextIndexRoundTripsAndSkipsLinesWithoutANumber) {
   EXPECT_EQ(back.size(), 2u);
 }
 
+// Open Index takes only a plain file: a FIFO (whose open would wait for a writer) or a folder is
+// refused and the rows stay as they were. A line of any length is read through; only its start can
+// hold a mark.
+TEST(IndexFile, OpenIndexTakesOnlyAPlainFile) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.file("folder.txt");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  for (const std::string& path : {fifo, folder}) {
+    MarkList rows = rowsOf({{1.0, "kept"}});
+    EXPECT_FALSE(loadTextIndex(path, rows)) << path;
+    ASSERT_EQ(rows.size(), 1u) << path;
+    EXPECT_EQ(rows.row(0).label, "kept") << path;
+  }
+
+  // A mark is read from a line's first 255 characters, after a byte-order mark on the first line:
+  // "C" and "E" end there, "D" one character later.
+  const std::string path = dir.file("long.txt");
+  const std::string text = "\xEF\xBB\xBF" + std::string(249, ' ') + "3.00\tC\r\n" + "2.00\tB" + std::string(1 << 20, 'x') +
+                           "\r\n" + std::string(250, ' ') + "4.00\tD\n" + std::string(249, ' ') + "5.00\tE\r\n";
+  test::writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  MarkList rows;
+  ASSERT_TRUE(loadTextIndex(path, rows));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.row(0).label, "C");
+  EXPECT_EQ(rows.row(1).time, "2.00");
+  EXPECT_EQ(rows.row(1).label.substr(0, 2), "Bx");
+  EXPECT_EQ(rows.row(2).time, "5.00");
+  EXPECT_EQ(rows.row(2).label, "E");
+}
+
 TEST(IndexFile, WhichFormAndWhichTextPath) {
   EXPECT_TRUE(isOrvIndexPath("/a/b.orv"));
   EXPECT_TRUE(isOrvIndexPath(".orv"));

@@ -2,6 +2,7 @@
 
 #include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
+#include "platform/plainfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,17 +10,22 @@
 #include <cstring>
 #include <new>
 
+#include <unistd.h>
+
 namespace vorrel {
 namespace {
 
-enum class Kind { Unknown, Orv, Wav };
+enum class Kind { Unknown, NotPlain, Orv, Wav };
 
+// The kind of file by its first four bytes. Only a plain file is opened: a FIFO would hold the open
+// until a writer came, a device might never end.
 Kind fileKind(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Kind::Unknown;
+    const int fd = platform::openPlainFile(path);
+    if (fd == platform::kNotPlain) return Kind::NotPlain;
+    if (fd < 0) return Kind::Unknown;
     unsigned char magic[4];
-    size_t n = std::fread(magic, 1, 4, f);
-    std::fclose(f);
+    const ssize_t n = ::read(fd, magic, sizeof magic);  // a plain file gives all four unless shorter
+    ::close(fd);
     if (n != 4) return Kind::Unknown;
     if (orv::orvismagic(magic)) return Kind::Orv;
     if (std::memcmp(magic, "RIFF", 4) == 0) return Kind::Wav;
@@ -104,6 +110,9 @@ bool openRecording(Recording& r, const std::string& path, const ItemSpecs& specs
     switch (fileKind(path)) {
     case Kind::Unknown:
         warn("Unknown file type '" + path + "'");
+        return false;
+    case Kind::NotPlain:
+        warn("'" + path + "' is not a regular file");
         return false;
     case Kind::Orv:
         if (!readOrv(r, path, specs, warn)) {

@@ -13,7 +13,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace vorrel {
 namespace {
@@ -124,6 +127,7 @@ TEST(VorrelLoading, RefusedFilesNameTheirReason) {
         {"four.wav", {.channels = 4}, "", "Failed to load RIFF/WAV format file '%s'"},
         {"text.orv", {}, "hello there", "Unknown file type '%s'"},
         {"tiny.orv", {}, "QZ", "Unknown file type '%s'"},
+        {"rifx.wav", {}, "RIFXWAVEfmt ", "Unknown file type '%s'"},
         {"short.orv", {}, std::string("QZ2\0rest", 8), "%s is not an ORV file"},
         {"damaged.orv", {}, negativeLengthOrv(), "%s is not an ORV file"},
     };
@@ -144,6 +148,17 @@ TEST(VorrelLoading, RefusedFilesNameTheirReason) {
     }
     Opened missing = open(dir.file("absent.wav"));
     EXPECT_EQ(missing.messages, std::vector<std::string>{"Unknown file type '" + dir.file("absent.wav") + "'"});
+
+    // Only a plain file is opened: a FIFO (whose open would wait for a writer) and a folder are
+    // refused at once.
+    const std::string fifo = dir.file("fifo.wav"), folder = dir.file("folder.orv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const std::string& path : {fifo, folder}) {
+        Opened o = open(path);
+        EXPECT_FALSE(o.ok) << path;
+        EXPECT_EQ(o.messages, std::vector<std::string>{"'" + path + "' is not a regular file"});
+    }
 }
 
 TEST(VorrelLoading, OrvItemsAreFoundByType) {
