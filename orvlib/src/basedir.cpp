@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef ORV_DEFAULT_BASEDIR
@@ -82,7 +85,17 @@ int orvnextdbid(file_id& id) {
   std::memset(id.site, 0, sizeof id.site);
   std::memcpy(id.site, "ORV", 3);
   id.num = 1;
-  if (std::FILE* f = std::fopen(path.c_str(), "r+")) {
+  // Opened without waiting, and used only when it is a plain file: a FIFO in its place would hold
+  // every new data file's creation on the read, a device might never end.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat st;
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::FILE* f = plain ? ::fdopen(fd, "r+") : nullptr;
+    if (!f) {
+      ::close(fd);
+      return 1;
+    }
     char site[4] = {};
     int num = 0;
     // A counter file that does not parse is treated as absent: it restarts at ("ORV", 1).
@@ -102,10 +115,15 @@ int orvnextdbid(file_id& id) {
     std::fclose(f);
     return 0;
   }
-  if (std::FILE* f = std::fopen(path.c_str(), "w")) {
-    std::fprintf(f, "ORV 2\n");
-    std::fclose(f);
-    return 0;
+  // A new counter only where there is nothing yet (no FIFO or other file is opened for writing).
+  const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (created >= 0) {
+    if (std::FILE* f = ::fdopen(created, "w")) {
+      std::fprintf(f, "ORV 2\n");
+      std::fclose(f);
+      return 0;
+    }
+    ::close(created);
   }
   return 1;
 }

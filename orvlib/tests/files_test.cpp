@@ -123,6 +123,33 @@ TEST_F(OrvFiles, DatabaseIdCounterFile) {
     EXPECT_EQ(id.num, c.num);
     EXPECT_EQ(readFile(dir.path("dbase.id")), c.after);
   }
+  // A new counter file may be read and written by all, as the umask allows.
+  std::filesystem::remove(dir.path("dbase.id"));
+  {
+    file_id id;
+    ASSERT_EQ(orvnextdbid(id), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.path("dbase.id").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+  }
+  // A FIFO or a folder in the counter's place is neither read nor written (a FIFO's read would wait
+  // for a writer for ever): the id is ("ORV", 1) and the thing stays as it was.
+  for (const bool fifo : {true, false}) {
+    std::filesystem::remove(dir.path("dbase.id"));
+    if (fifo)
+      ASSERT_EQ(::mkfifo(dir.path("dbase.id").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(dir.path("dbase.id"));
+    file_id id;
+    EXPECT_EQ(orvnextdbid(id), 1) << fifo;
+    EXPECT_EQ(orvgettext(id.site), "ORV");
+    EXPECT_EQ(id.num, 1);
+    EXPECT_EQ(std::filesystem::status(dir.path("dbase.id")).type(),
+              fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+  }
+  std::filesystem::remove(dir.path("dbase.id"));
   setenv("ORVBASE", dir.path("absent/dir").c_str(), 1);
   file_id id;
   EXPECT_EQ(orvnextdbid(id), 1);

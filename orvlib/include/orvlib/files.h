@@ -70,7 +70,8 @@ main_header orvdefaultheader();
 std::string orvbasedir();
 
 // Issues the next database id from <base>/dbase.id. 0 on success, 1 when the file can be neither
-// read nor created (the id is then "ORV" 1).
+// read nor created, or is not a plain file (a FIFO, a folder: left as it is, without waiting on it);
+// the id is then "ORV" 1.
 int orvnextdbid(file_id& id);
 
 // Name put before fatal messages.
