@@ -8,11 +8,11 @@
 #include "builtinfont.h"
 #include "fonttoken.h"
 #include "orvlink.h"
+#include "platform/plainfile.h"
 #include "vek/build.h"
 #include "vek/device.h"
 #include "vek/fontdata.h"
 #include "vek/lines.h"
-#include "platform/plainfile.h"
 
 namespace {
 
