@@ -4,12 +4,15 @@
 #include "platform/filedialogs.h"
 #include "platform/mainframe.h"
 #include "platform/messagebox.h"
+#include "platform/plainfile.h"
 #include "platform/view.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -36,11 +39,13 @@ bool Document::onNewDocument()
 
 bool Document::onOpenDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file that can be read: a FIFO would hold the window until a writer came.
+    const int fd = openPlainFile(QFile::encodeName(path).toStdString());
+    if (fd < 0) {
         messageBox(QStringLiteral("Failed to open document."), {}, mb::Ok | mb::IconExclamation);
         return false;
     }
+    ::close(fd);
     deleteContents();
     modified_ = false;
     return true;

@@ -23,6 +23,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -350,6 +352,16 @@ TEST(Dialogs, DefaultReaderRefusesAFileThatCannotBeRead)
     const QString present = dir.filePath(QStringLiteral("here.wav"));
     QFile(present).open(QIODevice::WriteOnly);
     EXPECT_TRUE(doc.onOpenDocument(present));
+    // A FIFO (whose open would wait for a writer) and a folder are refused at once.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.wav"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {fifo, folder}) {
+        boxes.clear();
+        EXPECT_FALSE(doc.onOpenDocument(path)) << path.toStdString();
+        EXPECT_EQ(boxes.lastText(), QStringLiteral("Failed to open document.")) << path.toStdString();
+    }
 }
 
 }  // namespace

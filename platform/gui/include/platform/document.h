@@ -42,7 +42,7 @@ public:
     // Default: deleteContents(), not modified, no path, title "Untitled". False ends New.
     virtual bool onNewDocument();
     // The reader. Default: deleteContents() and read nothing; false (after its own message) when
-    // the file cannot be read.
+    // the file cannot be read or is not a plain file (a FIFO, a folder), without waiting on it.
     virtual bool onOpenDocument(const QString& path);
     // The writer. Default: writes nothing and returns true.
     virtual bool onSaveDocument(const QString& path);
