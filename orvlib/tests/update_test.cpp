@@ -211,6 +211,17 @@ TEST_F(OrvUpdate, FailuresReportAndLeaveTheFileAlone) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not open '" + path + "'\n");
   EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"x.bak"}));  // the channel's file is gone too
 
+  // A FIFO put in the data file's place: refused at once, not waited on.
+  writeFile(path, orvFile({}));
+  newItem(1, "rec(a)");
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(orvupdate(path), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Could not open '" + path + "'\n");
+  EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::file_type::fifo);
+  std::filesystem::remove(path);
+
   orvsetconfig(orvconfig::tarvix());
   writeFile(path, orvFile({}));
   newItem(1, "rec(a)");
