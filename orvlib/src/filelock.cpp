@@ -1,5 +1,6 @@
 // The lock that keeps two updates of one data file apart.
 #include "internal.h"
+#include "platform/plainfile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,15 +29,9 @@ bool filelock::acquire(const std::string& path, double seconds, bool& busy) {
   path_ = path;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
-    // Opened without waiting, and kept only when it is a plain file: a FIFO put in the data file's
-    // place would hold the open until a writer came.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only a plain file: a FIFO put in the data file's place would hold the open until a writer came.
+    fd_ = platform::openPlainFile(path);
     if (fd_ < 0) return false;
-    if (::fstat(fd_, &noted_) != 0 || !S_ISREG(noted_.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      return false;
-    }
     const int locked = ::flock(fd_, LOCK_EX | LOCK_NB);
     // A file system without locks leaves only the check that the file is unchanged.
     const bool nolocks = locked != 0 && errno != EWOULDBLOCK && errno != EINTR;
