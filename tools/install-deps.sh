@@ -12,6 +12,7 @@ packages=(
   libclang-rt-14-dev
   fonts-liberation hershey-fonts-data
   xvfb xauth poppler-utils jackd2 sox
+  strace
   desktop-file-utils libglib2.0-bin
 )
 
