@@ -1,14 +1,20 @@
 // The installation's base directory and the database-id counter file beneath it.
+#include "internal.h"
 #include "orvlib/config.h"
 #include "orvlib/files.h"
 #include "platform/machinekeys.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef ORV_DEFAULT_BASEDIR
@@ -80,51 +86,66 @@ std::string orvbasedir() {
   return ORV_DEFAULT_BASEDIR;
 }
 
-int orvnextdbid(file_id& id) {
+namespace detail {
+
+dbid nextdbid(file_id& id) {
   const std::string path = orvbasedir() + "/dbase.id";
   std::memset(id.site, 0, sizeof id.site);
   std::memcpy(id.site, "ORV", 3);
   id.num = 1;
   // Opened without waiting, and used only when it is a plain file: a FIFO in its place would hold
   // every new data file's creation on the read, a device might never end.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0) {
-    struct stat st;
-    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    std::FILE* f = plain ? ::fdopen(fd, "r+") : nullptr;
-    if (!f) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    // A base directory where no counter can be kept (missing, read-only, not ours) issues
+    // ("ORV", 1); a counter that is there but fails (a full disk, an I/O error) issues nothing.
+    const int err = errno;
+    return err == ENOENT || err == EACCES || err == EROFS || err == EPERM || err == ENOTDIR ? dbid::NoCounter
+                                                                                          : dbid::Failed;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return dbid::NoCounter;
+  }
+  // Two programs making data files at once must never read the same number: the counter is locked
+  // from its read to its write. The wait is bounded (another program may hold it for ever).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);
-      return 1;
+      return dbid::Failed;
     }
-    char site[4] = {};
-    int num = 0;
-    // A counter file that does not parse is treated as absent: it restarts at ("ORV", 1).
-    if (std::fscanf(f, "%3s%d", site, &num) == 2 && num < 0x7fffffff) {
-      std::memcpy(id.site, site, sizeof site);
-      id.num = num;
-    }
-    std::rewind(f);
-    std::fprintf(f, "%s %d\n", orvgettext(id.site).c_str(), id.num + 1);
-    std::fflush(f);
-    // The new text can be shorter than a garbled old one: cut what is left behind it.
-    long end = std::ftell(f);
-    if (end > 0) {
-      int cut = ::ftruncate(::fileno(f), end);
-      (void)cut;  // a longer leftover only follows the newline; the next read stops before it
-    }
-    std::fclose(f);
-    return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  // A new counter only where there is nothing yet (no FIFO or other file is opened for writing).
-  const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (created >= 0) {
-    if (std::FILE* f = ::fdopen(created, "w")) {
-      std::fprintf(f, "ORV 2\n");
-      std::fclose(f);
-      return 0;
-    }
-    ::close(created);
+  char text[64] = {};
+  bool failed = false;
+  readat(fd, text, sizeof text - 1, 0, &failed);
+  char site[4] = {};
+  int num = 0;
+  // A counter that does not parse (an empty one: its first number was never issued) restarts at
+  // ("ORV", 1).
+  if (!failed && std::sscanf(text, "%3s%d", site, &num) == 2 && num < 0x7fffffff && num > 0) {
+    std::memcpy(id.site, site, sizeof site);
+    id.num = num;
   }
+  char next[32];
+  const int n = std::snprintf(next, sizeof next, "%s %d\n", orvgettext(id.site).c_str(), id.num + 1);
+  // One write of a few bytes at the start: a kill leaves the old number or the new one. The number
+  // is issued only when it is written; a leftover after the newline is never read.
+  bool ok = !failed && writeat(fd, next, size_t(n), 0) == n;
+  if (ok && st.st_size > n) [[maybe_unused]] const int cut = ::ftruncate(fd, n);
+  ok = ::close(fd) == 0 && ok;
+  return ok ? dbid::Issued : dbid::Failed;
+}
+
+}  // namespace detail
+
+int orvnextdbid(file_id& id) {
+  if (detail::nextdbid(id) == detail::dbid::Issued) return 0;
+  std::memset(id.site, 0, sizeof id.site);
+  std::memcpy(id.site, "ORV", 3);
+  id.num = 1;
   return 1;
 }
 

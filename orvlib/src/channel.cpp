@@ -13,14 +13,6 @@ namespace orv {
 
 namespace {
 
-// The temporary name: the directory part and the first letter of the file name (or, without a
-// directory, the first two characters), then six characters that make it unique.
-std::string temporaryTemplate(const std::string& path) {
-  size_t sep = path.find_last_of("/\\");
-  std::string prefix = sep == std::string::npos ? path.substr(0, 2) : path.substr(0, std::min(sep + 2, path.size()));
-  return prefix + "XXXXXX";
-}
-
 bool grow(int32_t& field, int64_t by) {
   int64_t v = int64_t(field) + by;
   if (v > INT32_MAX) return false;
@@ -45,11 +37,12 @@ int orvnewchannel(const std::string& path, const item_header& item) {
   if (path.size() > ORV_MAX_PATH || orvrecordsize(item.datatype) < 0) return -1;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return -1;
-  std::string name = temporaryTemplate(path);
-  if (name.size() > ORV_MAX_PATH) return -1;
   // Made before the temporary file, so that running out of memory leaves no file behind.
   auto rec = std::make_unique<orvdata>();
-  int osfd = ::mkostemp(name.data(), O_CLOEXEC);
+  // Named after the data file, so that the next update of it can tell one that a killed program
+  // left behind (a file nobody holds) and remove it.
+  std::string name;
+  int osfd = detail::maketemporary(path, name);
   if (osfd < 0) return -1;
   ::fchmod(osfd, st.st_mode & 07777);
   rec->mode = ORV_MODE_CHANNEL;

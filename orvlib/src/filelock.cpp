@@ -58,6 +58,11 @@ bool filelock::unchanged() const {
          held.st_mtim.tv_nsec == noted_.st_mtim.tv_nsec;
 }
 
+bool filelock::named() const {
+  struct stat named;
+  return fd_ >= 0 && ::stat(path_.c_str(), &named) == 0 && sameFile(named, noted_);
+}
+
 bool filelock::holds(int osfd) const {
   struct stat open;
   return fd_ >= 0 && ::fstat(osfd, &open) == 0 && sameFile(open, noted_);

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 namespace orv::detail {
 
@@ -22,6 +23,7 @@ struct syscalls {
   ssize_t (*write)(int fd, const void* buffer, size_t bytes);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  ssize_t (*writev)(int fd, const struct iovec* parts, int count);
 };
 syscalls& sys();
 // The calls of the system itself.
@@ -59,6 +61,8 @@ class filelock {
   bool acquire(const std::string& path, double seconds, bool& busy);
   // True while `path` still names the locked file, with the size and time noted.
   bool unchanged() const;
+  // True while `path` still names the locked file, whatever its size and time now.
+  bool named() const;
   // True when the open file `osfd` is the locked one.
   bool holds(int osfd) const;
 
@@ -74,6 +78,17 @@ inline constexpr const char* kChangedMessage = "'%s' was changed by another prog
 // orvreplacefile, refusing (0) when `unchanged` says the data file is no longer the one that was
 // copied; asked after the backup, right before the rename.
 int replacefile(const std::string& rewritten, const std::string& linkordata, const std::function<bool()>& unchanged);
+
+// What issuing a database id came to: issued; no counter can be kept in the base directory (the
+// id is ("ORV", 1), as it always is there); or the counter is there and failed (nothing issued).
+enum class dbid { Issued, NoCounter, Failed };
+dbid nextdbid(file_id& id);
+
+// Makes a temporary file beside `name` (named after it) and locks it while it is open; the
+// descriptor, or -1. `made` gets its name.
+int maketemporary(const std::string& name, std::string& made);
+// Removes the temporary files beside `name` that no program holds any more (a killed save's).
+void removestale(const std::string& name);
 
 // Message printed on standard output by orvupdate unless the configuration keeps it quiet.
 void updatemessage(const char* format, const std::string& path);

@@ -47,37 +47,21 @@ int orvcopyfile(const std::string& from, const std::string& to) {
 
 namespace {
 
-// A template for mkostemp beside `name`: the name and six characters, its last part shortened where
-// the six would take it past the longest name a folder holds.
-std::string temporaryBeside(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  constexpr size_t kSuffix = 6;
-  std::string temp = name;
-  if (name.size() - start + kSuffix > NAME_MAX) temp.resize(start + NAME_MAX - kSuffix);
-  return temp + "XXXXXX";
-}
-
 // The backup is copied beside its final name and renamed over it, so an old backup survives a
 // failed copy.
 int makeBackup(const std::string& datafile, const std::string& backup) {
-  std::string temp = temporaryBeside(backup);
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  // Held open (and so locked) until it is in place, so that no other save takes it for a leftover.
+  const int fd = detail::maketemporary(backup, temp);
   if (fd < 0) return errno;
-  ::close(fd);
-  if (orvcopyfile(datafile, temp) != 0) {
-    int err = errno ? errno : EIO;
-    ::unlink(temp.c_str());
-    return err;
-  }
+  int err = 0;
+  if (orvcopyfile(datafile, temp) != 0) err = errno ? errno : EIO;
   struct stat st;
-  if (::stat(datafile.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
-  if (detail::sys().rename(temp.c_str(), backup.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return err;
-  }
-  return 0;
+  if (!err && ::stat(datafile.c_str(), &st) == 0) ::chmod(temp.c_str(), st.st_mode & 07777);
+  if (!err && detail::sys().rename(temp.c_str(), backup.c_str()) != 0) err = errno;
+  if (err) ::unlink(temp.c_str());
+  ::close(fd);
+  return err;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace orv::detail {
 
-syscalls realsyscalls() { return {::pread, ::pwrite, ::read, ::write, ::fsync, ::rename}; }
+syscalls realsyscalls() { return {::pread, ::pwrite, ::read, ::write, ::fsync, ::rename, ::writev}; }
 
 syscalls& sys() {
   static syscalls calls = realsyscalls();

@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -183,23 +185,37 @@ int rewriteHeader(int osfd, main_header* hdr) {
   return result;
 }
 
+// A new data file is made whole beside its name and then given the name, which it never takes
+// from a file already there: a kill or a full disk leaves no name without a header.
 int createFile(const std::string& path, main_header* hdr) {
-  int osfd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+  detail::removestale(path);
+  std::string temp;
+  int osfd = detail::maketemporary(path, temp);
   if (osfd < 0) return -2;
   ::fchmod(osfd, 0664);
   main_header local = orvdefaultheader();
   main_header& h = hdr ? *hdr : local;
   std::memcpy(h.hname, "QZ2", 4);
   h.creatdate = static_cast<int32_t>(std::time(nullptr));
-  orvnextdbid(h.fid);
+  // An id the counter could not take back would be issued twice: then there is no new file.
+  bool ok = detail::nextdbid(h.fid) != detail::dbid::Failed;
+  if (!ok) {
+    std::memset(h.fid.site, 0, sizeof h.fid.site);
+    std::memcpy(h.fid.site, "ORV", 3);
+    h.fid.num = 1;
+  }
   h.machine = ORV_NATIVE;
   unsigned char bytes[ORV_HEADER_SIZE];
   orvencodemain(h, bytes);
-  bool ok = detail::writeall(osfd, bytes, sizeof bytes);
-  ok = ::close(osfd) == 0 && ok;
-  // A file that did not get its whole header (a full disk, a file-size limit) is no data file, and
-  // would refuse every later create of the name: it goes.
-  if (!ok) ::unlink(path.c_str());
+  ok = ok && detail::writeall(osfd, bytes, sizeof bytes);
+  bool renamed = false;
+  if (ok) {
+    ok = renamed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    // A file system without that rename: a second name, which is never made over an existing one.
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) ok = ::link(temp.c_str(), path.c_str()) == 0;
+  }
+  if (!renamed) ::unlink(temp.c_str());
+  ::close(osfd);
   return ok ? 0 : -2;
 }
 

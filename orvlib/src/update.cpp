@@ -5,10 +5,14 @@
 #include "orvlib/update.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,8 +48,11 @@ struct Survey {
   Numbers highest;
   std::vector<int> citations;  // per item, in file order
   int replacements = 0;
-  int64_t end = ORV_HEADER_SIZE;  // where the last item ends
+  int64_t end = ORV_HEADER_SIZE;  // where the last whole item ends
   bool whole = true;  // the walk of the items ended exactly at the file's size
+  // The file ends inside its last item, whose header is whole but whose data are not all there (an
+  // append that was killed): the items end at `end`, and what follows goes.
+  bool unfinished = false;
 };
 
 int64_t absType(int32_t datatype) { return datatype < 0 ? -int64_t(datatype) : datatype; }
@@ -89,8 +96,17 @@ bool survey(const std::string& path, Survey& s) {
   item_header h;
   unsigned char raw[ORV_HEADER_SIZE];
   int64_t pos = ORV_HEADER_SIZE;  // where the items walked so far end
+  struct stat st;
+  if (::fstat(osfd, &st) != 0) {
+    orvclosefile(dfd);
+    return false;
+  }
   HeaderRead r;
   for (int k = 0; (r = readHeader(osfd, pos, h, raw)) == HeaderRead::Item; ++k) {
+    if (pos + ORV_HEADER_SIZE + int64_t(h.length) > st.st_size) {
+      s.unfinished = true;
+      break;
+    }
     pos += ORV_HEADER_SIZE + int64_t(h.length);
     if (k == ORV_MAX_ITEMS) error("orvupdate: (%d) more than %d items", k, ORV_MAX_ITEMS);
     const int64_t type = absType(h.datatype);
@@ -109,10 +125,9 @@ bool survey(const std::string& path, Survey& s) {
     orvitemrefs[ref].push_back(k);
   }
   s.end = pos;
-  // A last item cut short, a partial header or stray bytes at the end: new items put at the size
-  // would land inside what an old item claims and could never be found again.
-  struct stat st;
-  s.whole = r == HeaderRead::End && ::fstat(osfd, &st) == 0 && st.st_size == pos;
+  // A partial header or stray bytes at the end (another program's, as likely as not): new items
+  // put at the size would land inside what an old item claims and could never be found again.
+  s.whole = s.unfinished || (r == HeaderRead::End && st.st_size == pos);
   orvclosefile(dfd);
   return r != HeaderRead::Failed;
 }
@@ -137,8 +152,88 @@ bool writePending(int out, int64_t at, Numbers& highest, const char*& message) {
   return true;
 }
 
+// The pending items as they are appended: each header, numbered after the highest of its type, and
+// its data mapped from its channel's file.
+class AppendedItems {
+ public:
+  AppendedItems() = default;
+  AppendedItems(const AppendedItems&) = delete;
+  AppendedItems& operator=(const AppendedItems&) = delete;
+  ~AppendedItems() {
+    for (const Mapped& m : maps_) ::munmap(m.address, m.bytes);
+  }
+  // False when an item cannot be numbered or its data cannot be mapped (`message` says which).
+  bool gather(Numbers& highest, const char*& message) {
+    headers_.resize(orvnewitems.size());
+    for (size_t i = 0; i < orvnewitems.size(); ++i) {
+      orvdata* chan = orvrecord(orvnewitems[i].fd);
+      message = "write failed on '%s'\n";
+      // An item after one numbered INT32_MAX would need a number that the header cannot hold.
+      if (!chan || highest[orvnewitems[i].type] >= INT32_MAX) return false;
+      item_header item = chan->item;
+      item.subtype = static_cast<int32_t>(++highest[orvnewitems[i].type]);
+      orvencodeitem(item, headers_[i].data());
+      parts_.push_back({headers_[i].data(), ORV_HEADER_SIZE});
+      if (item.length == 0) continue;
+      message = "copy failed on '%s'\n";
+      struct stat st;
+      if (::fstat(chan->osfd, &st) != 0 || st.st_size < item.length) return false;
+      void* data = ::mmap(nullptr, size_t(item.length), PROT_READ, MAP_SHARED, chan->osfd, 0);
+      if (data == MAP_FAILED) return false;
+      maps_.push_back({data, size_t(item.length)});
+      parts_.push_back({data, size_t(item.length)});
+      total_ += item.length;
+    }
+    total_ += int64_t(ORV_HEADER_SIZE) * int64_t(orvnewitems.size());
+    return true;
+  }
+  std::vector<iovec>& parts() { return parts_; }
+  int64_t total() const { return total_; }
+
+ private:
+  struct Mapped {
+    void* address;
+    size_t bytes;
+  };
+  std::vector<std::array<unsigned char, ORV_HEADER_SIZE>> headers_;
+  std::vector<Mapped> maps_;
+  std::vector<iovec> parts_;
+  int64_t total_ = 0;
+};
+
+// Appends all parts in as few writes as the system allows: one, unless the items are larger than
+// one write takes. `landed` gets where the first write put them; false on a failed or short write,
+// or when the file ended elsewhere than where the one before it stopped (another program appended).
+bool appendParts(int out, std::vector<iovec>& parts, int64_t total, int64_t& landed, int64_t& written) {
+  written = 0;
+  landed = -1;
+  size_t first = 0;
+  while (written < total) {
+    const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+    const ssize_t n = detail::sys().writev(out, parts.data() + first, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    const off_t after = ::lseek(out, 0, SEEK_CUR);
+    if (landed < 0) landed = after - n;
+    else if (after - n != landed + written) return false;
+    written += n;
+    for (size_t left = size_t(n); left > 0;) {  // skips what was written
+      const size_t part = std::min(left, parts[first].iov_len);
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + part;
+      parts[first].iov_len -= part;
+      left -= part;
+      if (parts[first].iov_len == 0) ++first;
+    }
+  }
+  return true;
+}
+
+// Appends the pending items. The file is opened for appending, and the items go in one write where
+// the system allows, so that another program appending at the same time (without the lock) cannot
+// have its bytes overwritten: it either came first, and then the items are taken back and the file
+// is left as it left it, or after, and then the update was done before it.
 int append(const std::string& path, Survey& s, const detail::filelock& lock) {
-  int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  int out = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (out < 0) {
     detail::updatemessage("could not open '%s'\n", path);
     orvdropchannels();
@@ -151,16 +246,30 @@ int append(const std::string& path, Survey& s, const detail::filelock& lock) {
     orvdropchannels();
     return 0;
   }
-  const char* message = nullptr;
-  bool ok = writePending(out, s.end, s.highest, message);
-  if (!ok) {
-    // Nothing of a failed append may stay: a header without its data would swallow later items.
-    [[maybe_unused]] const int cut = ::ftruncate(out, s.end);
-  }
-  if (::close(out) != 0 && ok) {
+  const char* message = "write failed on '%s'\n";
+  bool ok = !s.unfinished || ::ftruncate(out, s.end) == 0;
+  AppendedItems items;
+  ok = ok && items.gather(s.highest, message);
+  int64_t landed = -1, written = 0;
+  if (ok) {
     message = "write failed on '%s'\n";
+    // Synced before the update says it is done, so that an I/O error still takes the items back.
+    ok = appendParts(out, items.parts(), items.total(), landed, written) && detail::sys().fsync(out) == 0;
+  }
+  // Another program appended before the items landed, or the path now names another file.
+  const bool changed = (landed >= 0 && landed != s.end) || !lock.named();
+  if (!ok || changed) {
+    // Nothing of a failed append may stay: a header without its data would swallow later items.
+    // Only the items' own bytes go, and only while they are still last in the file.
+    struct stat st;
+    const int64_t from = landed >= 0 ? landed : s.end;
+    if (::fstat(out, &st) == 0 && st.st_size == from + written && lock.holds(out)) {
+      [[maybe_unused]] const int cut = ::ftruncate(out, from);
+    }
+    if (changed) message = detail::kChangedMessage;
     ok = false;
   }
+  ::close(out);  // the items are on the disk already (synced), or taken back
   orvdropchannels();
   if (!ok) detail::updatemessage(message, path);
   return ok ? 1 : 0;
@@ -186,7 +295,7 @@ bool copyRemaining(int in, int out, Survey& s, int64_t& at) {
   int64_t pos = ORV_HEADER_SIZE;
   size_t k = 0;
   HeaderRead r;
-  for (; (r = readHeader(in, pos, h, raw)) == HeaderRead::Item; ++k) {
+  for (; (!s.unfinished || pos < s.end) && (r = readHeader(in, pos, h, raw)) == HeaderRead::Item; ++k) {
     if (k >= s.citations.size()) return false;  // the file changed under us
     const int64_t type = absType(h.datatype);
     const bool matched = matchesPending(h);
@@ -210,7 +319,8 @@ bool copyRemaining(int in, int out, Survey& s, int64_t& at) {
   }
   // Only the end the survey found ends the copy: a read that failed, or a file that is not the one
   // surveyed, would lose the items after it.
-  return r == HeaderRead::End && pos == s.end && k == s.citations.size();
+  // An unfinished item after the last whole one is left behind.
+  return (s.unfinished || r == HeaderRead::End) && pos == s.end && k == s.citations.size();
 }
 
 // An OS file descriptor closed when it goes, also when a fatal error unwinds past it.
@@ -236,36 +346,38 @@ int rewrite(const std::string& path, Survey& s, const detail::filelock& lock) {
   int rw = in.fd >= 0 ? orvnewchannel(target, orvrecord(orvnewitems.front().fd)->item) : -1;
   // The rewritten file is a channel only so that a fatal error removes it; it is never merged.
   std::unique_ptr<orvdata> rwrec;
-  auto fail = [&] {
+  // Every failure says what failed; the data file stays as it was.
+  auto fail = [&](const char* message) {
     in.close();
     if (rwrec) {
       if (rwrec->osfd >= 0) ::close(rwrec->osfd);
       ::unlink(rwrec->ofilename.c_str());
     }
     orvdropchannels();
+    detail::updatemessage(message, path);
     return 0;
   };
-  if (rw < 0) return fail();
+  if (rw < 0) return fail("could not open '%s'\n");
   try {
     orvdata* rwdata = orvrecord(rw);
     int64_t at = 0;
-    const char* message = nullptr;
+    const char* message = "copy failed on '%s'\n";
     if (!copyRemaining(in.fd, rwdata->osfd, s, at) || !writePending(rwdata->osfd, at, s.highest, message) ||
-        detail::sys().fsync(rwdata->osfd) != 0) {
+        (message = "write failed on '%s'\n", detail::sys().fsync(rwdata->osfd) != 0)) {
       rwrec = detail::releaseslot(rw);
-      return fail();
+      return fail(message);
     }
     in.close();
     rwrec = detail::releaseslot(rw);
     int closed = ::close(rwrec->osfd);
     rwrec->osfd = -1;
-    if (closed != 0) return fail();
+    if (closed != 0) return fail("write failed on '%s'\n");
     int result = detail::replacefile(rwrec->ofilename, target, [&] { return lock.unchanged(); });
     orvdropchannels();
     return result;
   } catch (...) {  // out of memory: nothing of the rewrite stays
     if (!rwrec) rwrec = detail::releaseslot(rw);
-    fail();
+    fail("write failed on '%s'\n");
     throw;
   }
 }
@@ -314,6 +426,9 @@ int updatefile(const std::string& path) {
     orvdropchannels();
     return 0;
   }
+  // What a killed save of this file left behind goes, now that no other update of it runs.
+  const std::string target = orvlinktarget(path);
+  for (const std::string& name : {path, target, orvbackupname(target)}) detail::removestale(name);
   Survey s;
   if (!survey(path, s)) {
     detail::updatemessage("Could not open '%s'\n", path);
@@ -325,6 +440,8 @@ int updatefile(const std::string& path) {
     orvdropchannels();
     return 0;
   }
+  if (s.unfinished)
+    detail::updatemessage("'%s' ended inside an item that was never finished: it goes, the update goes on\n", path);
   return s.replacements == 0 ? append(path, s, lock) : rewrite(path, s, lock);
 }
 

@@ -88,10 +88,10 @@ TEST(OrvUpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
     bool rewrite;
     size_t messages;  // kinds of failure message that turn up
   } cases[] = {
-      {"append", small, "rec(other)", false, 2},
-      {"rewrite, blanking SP 1", small, "rec(a)", true, 1},
+      {"append", small, "rec(other)", false, 1},
+      {"rewrite, blanking SP 1", small, "rec(a)", true, 2},
       // The rewritten file is smaller than the old one, so some limits cut the backup alone.
-      {"rewrite, dropping SP 3", {small[0], big}, "rec(big)", true, 2},
+      {"rewrite, dropping SP 3", {small[0], big}, "rec(big)", true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,8 +119,9 @@ TEST(OrvUpdateFailure, EveryShortWriteLeavesTheOldFileOrTheNewOne) {
         ASSERT_EQ(now, before) << "limit " << limit;
         ASSERT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"})) << "limit " << limit;
         const std::set<std::string> messages =
-            c.rewrite ? std::set<std::string>{"", "link('" + path + "','" + dir.path("take.bak") + "') returns error 27\n"}
-                      : std::set<std::string>{"write failed on '" + path + "'\n", "copy failed on '" + path + "'\n"};
+            c.rewrite ? std::set<std::string>{"copy failed on '" + path + "'\n", "write failed on '" + path + "'\n",
+                                              "link('" + path + "','" + dir.path("take.bak") + "') returns error 27\n"}
+                      : std::set<std::string>{"write failed on '" + path + "'\n"};
         ASSERT_TRUE(messages.count(output)) << "limit " << limit << ": " << output;
         seen.insert(output);
       } else {

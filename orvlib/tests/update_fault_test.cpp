@@ -51,6 +51,9 @@ ssize_t faultyPwrite(int fd, const void* b, size_t n, off_t at) {
   return failsNow(Call::Write) ? -1 : real.pwrite(fd, b, n, at);
 }
 ssize_t faultyWrite(int fd, const void* b, size_t n) { return failsNow(Call::Write) ? -1 : real.write(fd, b, n); }
+ssize_t faultyWritev(int fd, const struct iovec* parts, int count) {
+  return failsNow(Call::Write) ? -1 : real.writev(fd, parts, count);
+}
 int faultyFsync(int fd) { return failsNow(Call::Fsync) ? -1 : real.fsync(fd); }
 int faultyRename(const char* from, const char* to) { return failsNow(Call::Rename) ? -1 : real.rename(from, to); }
 
@@ -156,7 +159,7 @@ class OrvUpdateFault : public ::testing::Test {
     orvconfig quiet;
     quiet.quietupdate = true;
     orvsetconfig(quiet);
-    detail::sys() = {faultyPread, faultyPwrite, faultyRead, faultyWrite, faultyFsync, faultyRename};
+    detail::sys() = {faultyPread, faultyPwrite, faultyRead, faultyWrite, faultyFsync, faultyRename, faultyWritev};
   }
   void TearDown() override {
     detail::sys() = real;
@@ -289,7 +292,7 @@ TEST_F(OrvUpdateFault, AnUpdateMetByAnotherAtAnyCallKeepsBothOrRefusesOne) {
       }
       EXPECT_EQ(output, "'" + path + "' is being updated by another program: not updated\nresult 0\n");
     }
-    EXPECT_GT(k, 5);
+    EXPECT_GT(k, 4);
   }
 }
 

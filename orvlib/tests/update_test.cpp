@@ -231,34 +231,58 @@ TEST_F(OrvUpdate, FailuresReportAndLeaveTheFileAlone) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
-// New items go where the last item ends; a file that ends anywhere else (a last item cut short, a
-// partial header, stray bytes) is refused whole, so that no new item lands inside an old one.
-TEST_F(OrvUpdate, FilesNotEndingWithTheirLastItemAreRefused) {
+// New items go where the last item ends; a file that ends anywhere else (a partial header, stray
+// bytes: another program's, as likely as not) is refused whole, so that no new item lands inside an
+// old one. A last item whose header is whole and whose data are not all there (an append that was
+// killed) goes, with a message, and the update goes on from the item before it.
+TEST_F(OrvUpdate, FilesNotEndingWithTheirLastItemAreRefusedOrCutBack) {
   const std::string intact = orvFile({item(1, 1, "rec(a)"), item(5, 1, "cuevane(x)")});
   Item overlong = item(5, 1, "cuevane(x)");
   overlong.length = 100;
   struct Case {
     const char* what;
     std::string bytes;
+    bool unfinished;  // cut back to rec(a) and updated
   } cases[] = {
-      {"cut by 10 bytes", intact.substr(0, intact.size() - 10)},
-      {"cut inside the last header", intact.substr(0, intact.size() - 4 - 100)},
-      {"last item runs past the end", orvFile({item(1, 1, "rec(a)"), overlong})},
-      {"100 stray bytes", intact + std::string(100, 'z')},
-      {"a partial header", intact + itemHeader(item(1, 2, "rec(b)"), false).substr(0, 300)},
-      {"no items, stray bytes", orvFile({}) + "x"},
+      {"cut by 10 bytes, inside the last header", intact.substr(0, intact.size() - 10), false},
+      {"cut inside the last header", intact.substr(0, intact.size() - 4 - 100), false},
+      {"last item runs past the end", orvFile({item(1, 1, "rec(a)"), overlong}), true},
+      {"100 stray bytes", intact + std::string(100, 'z'), false},
+      {"a partial header", intact + itemHeader(item(1, 2, "rec(b)"), false).substr(0, 300), false},
+      {"no items, stray bytes", orvFile({}) + "x", false},
   };
   for (const Case& c : cases) {
     for (const char* history : {"rec(new)", "rec(a)"}) {  // an append, a replacement
       SCOPED_TRACE(std::string(c.what) + " " + history);
+      std::filesystem::remove(dir.path("take.bak"));
       writeFile(path, c.bytes);
       newItem(1, history);
       ::testing::internal::CaptureStdout();
-      EXPECT_EQ(orvupdate(path), 0);
-      EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                "'" + path + "' does not end where its last item ends: not updated\n");
-      EXPECT_EQ(readFile(path), c.bytes);
-      EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));
+      EXPECT_EQ(orvupdate(path), c.unfinished ? 1 : 0);
+      const std::string said = ::testing::internal::GetCapturedStdout();
+      if (!c.unfinished) {
+        EXPECT_EQ(said, "'" + path + "' does not end where its last item ends: not updated\n");
+        EXPECT_EQ(readFile(path), c.bytes);
+        EXPECT_EQ(filesIn(dir.path("")), (std::vector<std::string>{"take.orv"}));
+        continue;
+      }
+      EXPECT_EQ(said, "'" + path + "' ended inside an item that was never finished: it goes, the update goes on\n");
+      const bool appended = std::string(history) == "rec(new)";
+      // rec(a) as it was, then the new item (appended), or the new rec(a) alone (replaced).
+      const std::string kept = orvFile({item(1, 1, "rec(a)")});
+      const std::string now = readFile(path);
+      if (appended) {
+        EXPECT_TRUE(now.substr(0, kept.size()) == kept);
+      }
+      std::vector<std::string> histories;
+      int fd = orvopenfile(path, "r", nullptr);
+      item_header found;
+      while (orvnextitem(fd, &found)) histories.push_back(orvgettext(found.history));
+      EXPECT_EQ(orvrecord(fd)->datastart + found.length, int64_t(now.size()));  // whole again
+      orvclosefile(fd);
+      const std::vector<std::string> expected =
+          appended ? std::vector<std::string>{"rec(a)", "rec(new)"} : std::vector<std::string>{"rec(a)"};
+      EXPECT_EQ(histories, expected);
     }
   }
   // The same items, whole: the new item is appended and found.

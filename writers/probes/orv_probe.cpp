@@ -47,10 +47,11 @@ bool newSpeech(const std::string& path, const std::string& tag, int frames) {
   orvnewheader(h, 1, 0, 2, 1, 1.0 / 16000, 0, 0, 0, 0);
   orvsettext(h.history, history(tag));
   const int ch = orvnewchannel(path, h);
-  if (ch < 0) return false;
   std::vector<int16_t> data(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) data[size_t(i)] = sample(tag, i);
-  return orvwriteframes(ch, frames, data.data()) == frames;
+  if (ch >= 0 && orvwriteframes(ch, frames, data.data()) == frames) return true;
+  std::printf("Could not write the new item for '%s'\n", path.c_str());
+  return false;
 }
 
 // An annotation item of the notes history holding one mark labelled `tag`.
@@ -61,7 +62,9 @@ bool newNotes(const std::string& path, const std::string& tag) {
   const int ch = orvnewchannel(path, h);
   std::string label = tag;
   an_rec mark{100, 0, label.data()};
-  return ch >= 0 && orvwriteframes(ch, 1, &mark) == 1;
+  if (ch >= 0 && orvwriteframes(ch, 1, &mark) == 1) return true;
+  std::printf("Could not write the new item for '%s'\n", path.c_str());
+  return false;
 }
 
 bool create(const std::string& path) {

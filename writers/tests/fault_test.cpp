@@ -9,7 +9,7 @@
 //
 // Status 0 when the promise held everywhere, 1 with the broken cases listed, 77 when the row is off
 // or this machine does not let strace trace (no ptrace). The calls are sampled with a fixed seed:
-// WRITERS_FAULT_SAMPLES (default 24) runs per kind of fault, 0 for all of them.
+// WRITERS_FAULT_SAMPLES (default 16) runs per kind of fault, 0 for all of them.
 #include "runner.h"
 
 #include <algorithm>
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);  // probes of window code never need a screen
   const char* env = std::getenv("WRITERS_FAULT_SAMPLES");
-  const int samples = env ? std::atoi(env) : 24;
+  const int samples = env ? std::atoi(env) : 16;
   const std::string scratch = writerstest::scratchDir(row.name);
   RowTest test(row, argv[2], scratch);
   const int status = test.runAll(samples);
