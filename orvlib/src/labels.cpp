@@ -90,7 +90,8 @@ std::optional<std::string> lab_match(const std::string& path, const std::string&
     badFile(path);
     return std::nullopt;
   }
-  if (static_cast<long>(st.st_mtime) > index.time + 5) {
+  // A header time within 5 s of the largest one is never out of date (and time + 5 would overflow).
+  if (index.time <= LONG_MAX - 5 && static_cast<long>(st.st_mtime) > index.time + 5) {
     std::fprintf(stderr, "lab_match: out of date labels file '%s'\n", path.c_str());
     std::fprintf(stderr, "file=%ld time=%ld\n", static_cast<long>(st.st_mtime), index.time + 5);
     return std::nullopt;

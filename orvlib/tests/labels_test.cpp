@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -88,6 +90,18 @@ TEST_F(OrvLabels, FilesTouchedAfterTheirIndexAreOutOfDate) {
   EXPECT_EQ(lab_match(file, "SPaa"), std::nullopt);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "lab_match: out of date labels file '" + file + "'\nfile=1700000006 time=1700000005\n");
+}
+
+// An index dated as far ahead as a header can say is never out of date: its time plus the 5 s
+// allowed does not wrap round to a time before the file's.
+TEST_F(OrvLabels, IndexTimesNearTheLargestAreNotOutOfDate) {
+  for (long time : {LONG_MAX, LONG_MAX - 4, LONG_MAX - 5}) {
+    writeFile(file, labelsFile({{"SPaa", "p1"}}, 24, time));
+    setTimes(file, kBuilt);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(lab_match(file, "SPaa"), "p1" + ESC) << time;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << time;
+  }
 }
 
 TEST_F(OrvLabels, BadFilesAreRefusedWithAMessage) {

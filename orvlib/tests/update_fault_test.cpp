@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +97,12 @@ std::vector<std::pair<std::string, std::string>> storedItems(const std::string& 
   whole = bytes.size() >= 512 && pos == bytes.size();
   std::sort(items.begin(), items.end());
   return items;
+}
+
+// Open descriptors of this process.
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
 }
 
 // A second update of the same file from another process, forked before the update it is to meet:
@@ -308,9 +316,9 @@ TEST_F(OrvUpdateFault, AFileChangedByAnotherProgramDuringTheUpdateIsLeftAlone) {
     std::vector<Call> calls;  // made before the update checks the file
     int checked;              // the number of those calls, 0 for all
   } cases[] = {
-      // The walk reads the main header, the item's header and finds the end; the channel's data
-      // are read as they are appended.
-      {"append", {speech}, {Call::Read}, 3},
+      // The walk reads the main header, the item's header and finds the end; the items go in one
+      // write, after which the update is done.
+      {"append", {speech}, {Call::Read, Call::Write}, 0},
       {"rewrite", {speech, old}, {Call::Read, Call::Write, Call::Fsync}, 0},
   };
   for (bool replaced : {false, true}) {
@@ -333,9 +341,11 @@ TEST_F(OrvUpdateFault, AFileChangedByAnotherProgramDuringTheUpdateIsLeftAlone) {
               std::ofstream(path, std::ios::binary | std::ios::app) << itemBytes(other, false);
             }
           };
+          const size_t open = openDescriptors();
           const int result = update(before, "cuevane(x)", Fault{call, k, 0, change});
           const bool hit = fault.hit;
           fault = Fault{};
+          EXPECT_EQ(openDescriptors(), open);  // every file the update opened is closed again
           if (!hit) {
             EXPECT_EQ(result, 1);
             break;
