@@ -10,6 +10,12 @@ namespace quenly {
 
 int CandidateWindowLength(int maxlag, int available) { return std::max(0, std::min(3 * maxlag, available)); }
 
+double UnvoicedStrength(double localPeak, double globalPeak) {
+  if (!(globalPeak > 0)) return kVoicingThreshold + 2;
+  return kVoicingThreshold +
+         std::max(0.0, 2 - (localPeak / globalPeak) / (kSilenceThreshold / (1 + kVoicingThreshold)));
+}
+
 double CandidateStrength(double height, double lag, int maxlag) {
   return height - kOctaveCost * std::log2(lag / double(maxlag));
 }

@@ -23,15 +23,18 @@
 //     the candidate before it on that path; the frame's answer is its cheapest candidate, and the
 //     frames before it take their values from that path back (kPathFrames at most): a live
 //     display has no later frames, so each new frame settles the path through the earlier ones.
-//     A frame the tracker's loudness gate or voicing rule finds unvoiced has the unvoiced
-//     candidate only.
+//     A frame the tracker's loudness gate or voicing rule turns away keeps its candidates in the
+//     search, so that the path holds its octave across it, and is shown as unvoiced.
 // The voicing threshold (0.45), the octave cost (0.01 per octave), the octave-jump cost (0.35 per
 // octave), the voiced/unvoiced cost (0.14) and the number of candidates kept per frame (15, the
 // unvoiced one included) are the paper's standard values, used as the paper states them (not
-// rescaled for the time step). The paper also raises the unvoiced candidate's strength in frames
-// whose peak lies below a silence threshold (0.03) of the sound's loudest; a frame the loudness
-// gate lets through has a variance of at least 3e6, so a peak of at least 1732, above 0.05 of any
-// 16-bit peak: that term is always 0 here and is left out. Where the paper interpolates with
+// rescaled for the time step). The unvoiced candidate's strength is raised, as the paper does, in
+// frames whose peak lies below a silence threshold (0.03) of the sound's loudest: a live display
+// knows only the sound so far, so the loudest is the highest frame peak since the tracker began.
+// A frame the loudness gate lets through has a variance of at least 3e6, so a peak of at least
+// 1732, above 0.05 of any 16-bit peak: the term only ever raises it in frames the gate turns
+// away, and keeps the path from following the ringing of a voice that has stopped through them.
+// Where the paper interpolates with
 // sin(x)/x, this takes the simpler parabola: at 44.1 kHz a peak's height between lags moves by
 // less than 0.2 % and its lag by far less than the 2 % that counts as a correct reading (a
 // 70-lag sin(x)/x search changed no class's gross errors by more than 0.2 points).
@@ -56,6 +59,13 @@ constexpr int kMaxCandidates = 15;
 
 constexpr double kVoicingThreshold = 0.45;
 constexpr double kVoicedUnvoicedCost = 0.14;
+constexpr double kSilenceThreshold = 0.03;
+
+// The unvoiced candidate's strength in a frame whose peak (largest distance from its mean) is
+// `localPeak`, in a sound whose loudest frame peak so far is `globalPeak`: the voicing threshold,
+// raised by up to 2 as the frame's peak falls below 2 x kSilenceThreshold / (1 + kVoicingThreshold)
+// of the loudest.
+double UnvoicedStrength(double localPeak, double globalPeak);
 
 // A candidate: a lag in samples, or 0 for the unvoiced candidate.
 struct Candidate {
@@ -76,6 +86,10 @@ struct PeriodMethod {
                                     // along the cheapest path back (0: the search runs forward
                                     // only and values once drawn stay)
   bool voicingRule = true;          // the tracker's voicing rule (else the unvoiced candidate alone)
+  bool silenceThreshold = true;     // the unvoiced candidate stronger in quiet frames (UnvoicedStrength)
+  bool searchTurnedAway = true;     // a frame the loudness gate or the voicing rule turns away keeps
+                                    // its voiced candidates in the path search and is shown as 0
+                                    // (else it has the unvoiced candidate alone)
 };
 
 // Three periods of the lowest pitch a longest lag allows, the window the paper asks of a Hanning

@@ -133,39 +133,50 @@ double PitchTracker::EstimatePitch(const double* x, int n) {
 
   if (v > 1e6 && v < floor_) floor_ = v;  // the floor only falls, to the quietest frame above 1e6
 
-  const Candidate unvoiced{0, kVoicingThreshold};
-  const auto silent = [&] {
-    candidateList_.clear();
-    if (method_.unvoicedCandidate) candidateList_.push_back(unvoiced);
-    path_.Next(candidateList_);
-    return 0.0;
-  };
-
-  if (!(v > 3 * floor_)) return silent();
-
-  const int top = (3 * maxlag_) / 2 + 1;
-  NormalisedCorrelation(w, windowLength, raw_.data(), 1, top, buffers_);
-  CorrectedFrom(raw_.data(), windowLength, acf_.data(), minlag_, maxlag_);
-  double best = 0, lowest = 0;
-  for (int lag = minlag_; lag <= maxlag_; ++lag) {
-    best = std::max(best, acf_[lag]);
-    lowest = std::min(lowest, acf_[lag]);
+  // The gate and the voicing rule decide what is shown.
+  bool shown = v > 3 * floor_;
+  if (shown) {
+    const int top = (3 * maxlag_) / 2 + 1;
+    NormalisedCorrelation(w, windowLength, raw_.data(), 1, top, buffers_);
+    CorrectedFrom(raw_.data(), windowLength, acf_.data(), minlag_, maxlag_);
+    double best = 0, lowest = 0;
+    for (int lag = minlag_; lag <= maxlag_; ++lag) {
+      best = std::max(best, acf_[lag]);
+      lowest = std::min(lowest, acf_[lag]);
+    }
+    shown = !method_.voicingRule || (best >= 0.5 && lowest <= -0.1);
   }
-  if (method_.voicingRule && (best < 0.5 || lowest > -0.1)) return silent();
+  shown_.pop_front();
+  shown_.push_back(shown);
 
   // The period from the last three periods of the lowest pitch searched (up to the samples given).
+  // A frame turned away still gives its candidates to the path, which so keeps its octave across
+  // it, but shows nothing.
   int candidateMin = minlag_, candidateMax = maxlag_;
   if (method_.displayedRangeOnly) {
     candidateMin = kSampleRate / range_.hifreq;
     candidateMax = kSampleRate / range_.lofreq;
   }
   const int length = CandidateWindowLength(candidateMax, n);
-  const double minHeight = method_.pruneWeakPeaks ? 0.5 * kVoicingThreshold : -1e300;
-  const int most = method_.unvoicedCandidate ? kMaxCandidates - 1 : kMaxCandidates;
-  candidateList_ = candidates_.Find(x + (n - length), length, candidateMin, candidateMax, minHeight, most);
-  if (method_.unvoicedCandidate) candidateList_.push_back(unvoiced);
+  double unvoicedStrength = kVoicingThreshold;
+  if (method_.silenceThreshold) {
+    const double* frame = x + (n - length);
+    double frameMean = 0, peak = 0;
+    for (int i = 0; i < length; ++i) frameMean += frame[i];
+    frameMean /= std::max(length, 1);
+    for (int i = 0; i < length; ++i) peak = std::max(peak, std::abs(frame[i] - frameMean));
+    loudest_ = std::max(loudest_, peak);
+    unvoicedStrength = UnvoicedStrength(peak, loudest_);
+  }
+  candidateList_.clear();
+  if (shown || method_.searchTurnedAway) {
+    const double minHeight = method_.pruneWeakPeaks ? 0.5 * kVoicingThreshold : -1e300;
+    const int most = method_.unvoicedCandidate ? kMaxCandidates - 1 : kMaxCandidates;
+    candidateList_ = candidates_.Find(x + (n - length), length, candidateMin, candidateMax, minHeight, most);
+  }
+  if (method_.unvoicedCandidate) candidateList_.push_back(Candidate{0, unvoicedStrength});
   const double lag = path_.Next(candidateList_);
-  return lag > 0 ? kSampleRate / lag : 0;
+  return shown && lag > 0 ? kSampleRate / lag : 0;
 }
 
 void PitchTracker::Step(const std::int16_t* samples, int live) {
@@ -184,8 +195,10 @@ void PitchTracker::Step(const std::int16_t* samples, int live) {
   // before that, and the other track, are another stretch of the display and stay.
   if (method_.settleFrames > 0) {
     const std::vector<double> lags = path_.Path(std::min(method_.settleFrames + 1, liveFrames_));
-    for (size_t j = 0; j < lags.size(); ++j)
-      t[kTrackLength - lags.size() + j] = lags[j] > 0 ? kSampleRate / lags[j] : 0;
+    for (size_t j = 0; j < lags.size(); ++j) {
+      const size_t at = kTrackLength - lags.size() + j;
+      t[at] = shown_[at] && lags[j] > 0 ? kSampleRate / lags[j] : 0;
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -87,7 +88,8 @@ class PitchTracker {
   // last three periods of its lowest pitch (as many of the n samples as that needs; the tracker
   // passes it the last two capture buffers), and the unvoiced candidate: the
   // period is the one at the end of the cheapest path, 0 when that is the unvoiced one. A frame
-  // that fails the gate or the voicing rule has the unvoiced candidate only.
+  // that fails the gate or the voicing rule is 0 whatever the path: it still takes its candidates
+  // into the path search, so that the path keeps its octave across it.
   double EstimatePitch(const double* x, int n);
 
   const Track& track(int which) const { return track_[which]; }
@@ -106,6 +108,8 @@ class PitchTracker {
   const PathSearch& path() const { return path_; }
   // The last estimate's candidates as the path search took them (the unvoiced one last).
   const std::vector<Candidate>& frameCandidates() const { return candidateList_; }
+  // Whether the last estimate passed the loudness gate and the voicing rule (may show a value).
+  bool shown() const { return shown_.back(); }
 
  private:
   void Step(const std::int16_t* samples, int live);
@@ -123,6 +127,8 @@ class PitchTracker {
   double floor_ = 1e10;
   int minlag_ = 0;
   int maxlag_ = 0;
+  double loudest_ = 0;   // the highest frame peak so far (the silence threshold's reference)
+  std::deque<bool> shown_ = std::deque<bool>(kTrackLength, false);  // per estimate, newest last
   int live_ = -1;        // the track the last estimate went to
   int liveFrames_ = 0;   // estimates appended to it since it became the live one
 };

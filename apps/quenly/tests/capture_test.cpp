@@ -11,6 +11,7 @@
 #include "platform/bitmap.h"
 #include "platform/messagebox.h"
 #include "capturepane.h"
+#include "synthvoice.h"
 
 namespace quenly::test {
 namespace {
@@ -57,6 +58,26 @@ TEST_F(QuenlyCapture, AVoicedInputIsTrackedAtItsPitchTwiceEveryBuffer) {
   bool green = false;
   for (int dy = -2; dy <= 2; ++dy) green = green || pitchView()->surface().pixel(w - 10, row + dy) == kTraceColour;
   EXPECT_TRUE(green);
+}
+
+// A held [a] at 120 Hz started from silence, as a user sings into the program just started: the
+// first frame above the threshold sets the floor and some later ones fall below three times it
+// and show 0, but every value shown is the voice's own, none an octave below.
+TEST_F(QuenlyCapture, AHeldVowelFromSilenceIsShownAtItsPitchBetweenItsGaps) {
+  const std::vector<double> x = HeldVowel(11, 120, 2.0, 4 * kBufferFrames, 0.015);
+  std::vector<std::int16_t> samples(x.size() / kBufferFrames * kBufferFrames);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(std::lround(x[i]));
+  input(samples);
+  start();
+  command(kCmdStart);
+  feed(static_cast<int>(samples.size() / kBufferFrames));
+  int shown = 0, right = 0;
+  for (double f : track(0)) {
+    shown += f > 0;
+    right += f > 0 && std::abs(f - 120) <= 6;
+  }
+  EXPECT_GE(shown, 40);
+  EXPECT_GE(right, 0.95 * shown) << right << " of " << shown;
 }
 
 TEST_F(QuenlyCapture, RepaintsAndPausedTimeAddNoValues) {

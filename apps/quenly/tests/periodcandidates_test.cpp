@@ -183,5 +183,24 @@ TEST(PathSearch, TheCheapestPathBackMayLeaveAnEarlierFramesAnswer) {
   EXPECT_EQ(path.Path(1000).size(), size_t(PathSearch::kPathFrames));
 }
 
+
+// The unvoiced candidate's strength against the paper's formula, worked by hand with the voicing
+// threshold 0.45 and the silence threshold 0.03 (0.03 / 1.45 = 0.0206897): 0.45 + max(0, 2 -
+// (local / global) / 0.0206897).
+TEST(UnvoicedStrength, RisesAsTheFramesPeakFallsBelowTheSilenceThreshold) {
+  const struct {
+    double local, global, strength;
+  } cases[] = {
+      {0, 1000, 2.45},            // silence
+      {10, 1000, 1.966667},       // 2 - 0.01 / 0.0206897 = 1.516667
+      {20.6897, 1000, 1.45},      // at the silence threshold's share
+      {41.3793, 1000, 0.45},      // at twice it the term reaches 0
+      {500, 1000, 0.45},
+      {1732, 32767, 0.45},        // the quietest frame the gate lets through
+      {5, 0, 2.45},               // nothing louder yet
+  };
+  for (const auto& c : cases) EXPECT_NEAR(UnvoicedStrength(c.local, c.global), c.strength, 1e-5) << c.local << " of " << c.global;
+}
+
 }  // namespace
 }  // namespace quenly

@@ -246,6 +246,29 @@ TEST(PitchTracker, TonesAndHarmonicComplexesAreReadAtTheirPeriodNotAMultiple) {
       }
 }
 
+// A steady sine at the lowest pitch searched has its period at the longest lag searched (882 at
+// the default range), which must still count as a candidate: 200 estimates, buffer by buffer, all
+// but the first (half silence) voiced at the tone. (Lower tones from a lower bottom are gated in
+// many frames: a window of under two periods has a variance that swings with the phase.)
+TEST(PitchTracker, ASineAtTheBottomOfTheSearchIsVoicedAtItsPeriod) {
+  PitchTracker t;
+  t.setRange({50, 375, 0});
+  t.setFloor(1e6);
+  std::vector<std::int16_t> buffer(kBufferFrames);
+  for (int b = 0; b < kTrackLength / 2; ++b) {
+    for (int i = 0; i < kBufferFrames; ++i)
+      buffer[i] = std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 50 * (b * kBufferFrames + i) / kSampleRate)));
+    t.AnalyseBuffer(buffer.data(), 0);
+  }
+  int voiced = 0, right = 0;
+  for (double f : t.track(0)) {
+    voiced += f > 0;
+    right += std::abs(f - 50) < 0.5;
+  }
+  EXPECT_GE(voiced, kTrackLength - 2);
+  EXPECT_EQ(right, voiced);
+}
+
 TEST(PitchTracker, VowelsAreReadAtTheirPeriodNeitherHalvedNorDoubled) {
   const std::vector<Formant> a{{730, 90}, {1090, 110}, {2440, 170}};
   const std::vector<Formant> i{{270, 60}, {2290, 100}, {3010, 120}};
@@ -608,7 +631,7 @@ TEST(PitchTracker, NoiseAndPlainToneShapesAreUnvoiced) {
   }
 }
 
-TEST(PitchTracker, EveryFrameHasTheUnvoicedCandidateAndAFrameTurnedAwayHasItAlone) {
+TEST(PitchTracker, EveryFrameHasTheUnvoicedCandidateAndAFrameTurnedAwayKeepsItsOwnInTheSearch) {
   // A 490 Hz voice over two buffers from 30 Hz: a maximum at every period up to 1470 lags, the 14
   // strongest of them voiced candidates, then the unvoiced one at the voicing threshold.
   const auto x = harmonicComplex(490, 3, kHistorySize);
@@ -620,15 +643,33 @@ TEST(PitchTracker, EveryFrameHasTheUnvoicedCandidateAndAFrameTurnedAwayHasItAlon
   EXPECT_EQ(t.frameCandidates().back().lag, 0);
   EXPECT_EQ(t.frameCandidates().back().strength, 0.45);
   for (size_t i = 0; i + 1 < t.frameCandidates().size(); ++i) EXPECT_GT(t.frameCandidates()[i].lag, 0);
-  // A silent frame: the unvoiced candidate alone, on the path.
+  // A silent frame: the unvoiced candidate alone, raised by the silence threshold, on the path.
   const std::vector<double> silence(kWindowSize, 0.0);
   EXPECT_EQ(t.EstimatePitch(silence.data(), kWindowSize), 0);
   ASSERT_EQ(t.frameCandidates().size(), 1u);
   EXPECT_EQ(t.frameCandidates()[0].lag, 0);
+  EXPECT_EQ(t.frameCandidates()[0].strength, 2.45);
   const std::vector<double> path = t.path().Path(3);
   ASSERT_EQ(path.size(), 2u);
   EXPECT_NEAR(path[0], 90, 0.5);
   EXPECT_EQ(path[1], 0);
+  // The same voice below the gate (floor raised above it): shown as 0, its candidates still in the
+  // search, the unvoiced one at the voicing threshold (its peak is that of the loudest so far).
+  t.setFloor(1e10);
+  EXPECT_EQ(t.EstimatePitch(x.data(), kHistorySize), 0);
+  EXPECT_FALSE(t.shown());
+  ASSERT_EQ(t.frameCandidates().size(), 15u);
+  EXPECT_NEAR(kSampleRate / t.frameCandidates()[0].lag, 490, 1);
+  EXPECT_EQ(t.frameCandidates().back().strength, 0.45);
+  EXPECT_NEAR(t.path().Path(1)[0], 90, 0.5);
+  // Left out of the search, as the earlier rule did: the unvoiced candidate alone.
+  PeriodMethod cut;
+  cut.searchTurnedAway = false;
+  PitchTracker c(cut);
+  c.setRange({30, 1000, 0});
+  c.EstimatePitch(x.data(), kHistorySize);
+  ASSERT_EQ(c.frameCandidates().size(), 1u);
+  EXPECT_EQ(c.frameCandidates()[0].lag, 0);
   // Without the unvoiced candidate a silent frame ends the path.
   PeriodMethod without;
   without.unvoicedCandidate = false;

@@ -15,91 +15,28 @@
 #include <vector>
 
 #include "pitchtracker.h"
+#include "synthvoice.h"
 
 namespace quenly {
 namespace {
 
-// A 64-bit mixing generator: uniform and normal values alike on every platform.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-  double uniform() {
-    state_ += 0x9E3779B97F4A7C15ull;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return double((z ^ (z >> 31)) >> 11) / double(1ull << 53);
-  }
-  double normal() {
-    const double u = std::max(uniform(), 1e-300), v = uniform();
-    return std::sqrt(-2 * std::log(u)) * std::cos(2 * M_PI * v);
-  }
-
- private:
-  std::uint64_t state_;
-};
-
-struct Formant { double hz, bandwidth; };
-using Formants = std::vector<Formant>;
-const Formants kA{{730, 90}, {1090, 110}, {2440, 170}, {3400, 250}};
-const Formants kE{{530, 70}, {1840, 100}, {2480, 160}, {3500, 250}};
-const Formants kI{{270, 60}, {2290, 100}, {3010, 150}, {3700, 250}};
-const Formants kU{{300, 60}, {870, 80}, {2240, 120}, {3300, 250}};
-
-// A direct-form biquad over x.
-void biquad(std::vector<double>& x, double b0, double b1, double b2, double a1, double a2) {
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  for (double& v : x) {
-    const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1, x1 = v, y2 = y1, y1 = y;
-    v = y;
-  }
-}
-
-// Two-pole resonators in cascade, each of gain 1 at 0 Hz.
-void resonate(std::vector<double>& x, const Formants& formants) {
-  for (const Formant& f : formants) {
-    const double r = std::exp(-M_PI * f.bandwidth / kSampleRate), c = 2 * r * std::cos(2 * M_PI * f.hz / kSampleRate);
-    biquad(x, 1 - c + r * r, 0, 0, -c, r * r);
-  }
-}
+using test::biquad;
+using test::Formant;
+using test::Formants;
+using test::kA;
+using test::kE;
+using test::kI;
+using test::kU;
+using test::Noise;
+using test::Voice;
 
 constexpr int kSeconds100 = 90;  // signal length in hundredths of a second
 constexpr int kLength = kSampleRate * kSeconds100 / 100;
 
-struct Voice {
-  std::vector<double> x = std::vector<double>(kLength, 0.0);
-  std::vector<double> pulses;  // times in samples
-  int start = 0, stop = 0;
-};
-
-// Glottal pulses from `on` to `off` seconds: each period 1 / f0 at the pulse times 1 + jitter x a
-// normal value (within three deviations), each pulse's height 1 + shimmer x a normal value (at
-// least 0.1), at the whole sample below its time; a one-pole fall-off (`tilt`, 0 for none), then
-// the formants; `breath` adds white noise, stronger in the open half of each cycle.
+// The corpus's signals last 0.9 s; the voice sounds from 0.15 to 0.75 s unless a row says otherwise.
 Voice MakeVoice(const std::function<double(double)>& f0, const Formants& formants, double jitter, double shimmer,
                 double tilt, double breath, Noise& noise, double on = 0.15, double off = 0.75) {
-  Voice v;
-  v.start = int(on * kSampleRate);
-  v.stop = int(off * kSampleRate);
-  for (double t = v.start + noise.uniform() * kSampleRate / f0(v.start); t < v.stop;) {
-    v.pulses.push_back(t);
-    v.x[size_t(t)] += std::max(0.1, 1 + shimmer * noise.normal());
-    t += kSampleRate / f0(t) * (1 + jitter * std::clamp(noise.normal(), -3.0, 3.0));
-  }
-  if (tilt > 0) biquad(v.x, 1 - tilt, 0, 0, -tilt, 0);
-  if (breath > 0) {
-    double power = 0;
-    for (int i = v.start; i < v.stop; ++i) power += v.x[i] * v.x[i] / (v.stop - v.start);
-    for (double& s : v.x) s /= std::sqrt(power);
-    for (size_t p = 0; p + 1 < v.pulses.size(); ++p)
-      for (int i = int(v.pulses[p]); i < int(v.pulses[p + 1]); ++i) {
-        const bool open = i < (v.pulses[p] + v.pulses[p + 1]) / 2;
-        v.x[i] += breath * (open ? 1.0 : 0.3) * noise.normal();
-      }
-  }
-  resonate(v.x, formants);
-  return v;
+  return test::MakeVoice(f0, formants, jitter, shimmer, tilt, breath, noise, on, off, kLength);
 }
 
 void ScaleTo(std::vector<double>& x, double rms, int from, int to) {
@@ -330,8 +267,7 @@ TEST(VoiceClasses, EachClassIsReadWithinItsShares) {
 }
 
 // The settled path rewrites the frames of a voice in brown noise that a forward-only search
-// reads an octave off: the first two at the octave above, before the path turned, and two later
-// ones at the octave below.
+// reads an octave off: the first two at the octave above, before the path turned.
 TEST(VoiceClasses, TheSettledPathRewritesFramesReadAnOctaveOff) {
   const Row& r = kRows[13];
   ASSERT_EQ(std::string(r.what), "[u] 140 Hz in brown noise, 0 dB");
@@ -341,8 +277,31 @@ TEST(VoiceClasses, TheSettledPathRewritesFramesReadAnOctaveOff) {
   const auto [voiced, forward] = WithinShare(s, Readings(r, s, forwardOnly));
   const auto [voicedToo, settled] = WithinShare(s, Readings(r, s));
   ASSERT_EQ(voiced, voicedToo);
-  EXPECT_LE(forward, 15);
-  EXPECT_GE(settled, forward + 4) << settled << " of " << voiced << " against " << forward;
+  EXPECT_LE(forward, 16);
+  EXPECT_GE(settled, forward + 2) << settled << " of " << voiced << " against " << forward;
+}
+
+// In the same voice six frames fail the voicing rule (four, then two); the two after the four are read at the octave
+// below when those frames leave the search (the path's octave is lost across them), and at the
+// voice's own when they stay in it and are only shown as 0, even by the forward-only search.
+TEST(VoiceClasses, ThePathKeepsItsOctaveAcrossFramesTurnedAway) {
+  const Row& r = kRows[13];
+  ASSERT_EQ(std::string(r.what), "[u] 140 Hz in brown noise, 0 dB");
+  const Signal s = Make(r);
+  for (const bool search : {false, true}) {
+    PeriodMethod method;
+    method.settleFrames = 0;
+    method.searchTurnedAway = search;
+    const std::vector<double> found = Readings(r, s, method);
+    int below = 0, gaps = 0;
+    for (size_t j = 0; j < s.truth.size() && j < found.size(); ++j) {
+      if (std::isnan(s.truth[j]) || s.truth[j] == 0) continue;
+      below += found[j] > 0 && std::abs(found[j] - s.truth[j] / 2) < 0.05 * s.truth[j];
+      gaps += found[j] == 0;
+    }
+    EXPECT_EQ(below, search ? 0 : 2) << "turned-away frames searched: " << search;
+    EXPECT_EQ(gaps, 6) << "the frames turned away are shown as 0 either way";
+  }
 }
 
 // A path that settles n earlier values changes no value drawn more than n estimates before: across
