@@ -12,6 +12,9 @@
 #include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
 #include "platform/plainfile.h"
+#include "savefile/newfile.h"
+#include "savefile/replace.h"
+#include "savefile/syscalls.h"
 #include "platform/textlines.h"
 #include "orvrecording.h"
 #include "timetext.h"
@@ -36,16 +39,6 @@ std::int32_t saturated(std::int64_t v) {
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-// The permissions the saved index gets: those of the index it replaces, else what a newly
-// created file would get.
-mode_t newFileMode(const std::string& path) {
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // The lines of a text index. Lines end in CR LF, as peers and existing index files have them.
 std::string indexText(const MarkList& rows) {
   std::string text;
@@ -62,6 +55,7 @@ std::string indexText(const MarkList& rows) {
 bool writeAll(int fd, const char* data, std::size_t size, off_t offset = 0) {
   std::size_t done = 0;
   while (done < size) {
+    if (!savefile::countedCall("write")) return false;
     const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
@@ -83,12 +77,17 @@ bool readAll(int fd, std::string& content) {
   }
 }
 
-// Rewrites an index where it is, for a folder that takes no new file. The room for the new text is
-// taken first, so that a full disk or a file-size limit fails before any old byte is touched; a
-// write that fails later all the same puts the old bytes back. Either way the file holds the old
-// index or the whole new one.
+// Rewrites an index where it is: one with other names (hard links), which must all show the new
+// marks, or one in a folder that takes no new file. The room for the new text is taken first, so
+// that a full disk or a file-size limit fails before any old byte is touched; a write that fails
+// later all the same puts the old bytes back. The new text goes in padded with line ends to the
+// old length, so that every old byte is overwritten before the file is cut to the new length: a
+// kill between the write and the cut leaves the new marks followed by empty lines, which a reader
+// skips. (A kill inside the write of a text longer than the system writes in one piece, a page,
+// or a crash of the machine, can still leave new lines followed by old ones.)
 SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
-  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  using savefile::countedCall;
+  int fd = countedCall("open") ? ::open(target.c_str(), O_RDWR | O_CLOEXEC) : -1;
   const bool canRestore = fd >= 0;
   if (fd < 0) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);  // a write-only index
   if (fd < 0) return SaveStatus::CannotOpenFile;
@@ -100,15 +99,19 @@ SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
   }
   const off_t oldSize = st.st_size;
   const off_t newSize = static_cast<off_t>(text.size());
-  if (newSize > oldSize && ::posix_fallocate(fd, 0, newSize) != 0) {
+  if (newSize > oldSize && !(countedCall("fallocate") && ::posix_fallocate(fd, 0, newSize) == 0)) {
     // A partly emulated reservation may have lengthened the file with zeros: they are cut off
     // (should that fail too, the old bytes are still there, followed by zeros).
     [[maybe_unused]] const int trimmed = ::ftruncate(fd, oldSize);
     ::close(fd);
     return SaveStatus::WriteFailed;
   }
-  bool ok = writeAll(fd, text.data(), text.size()) && ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0;
+  std::string padded = text;
+  if (newSize < oldSize) padded.append(static_cast<std::size_t>(oldSize - newSize), '\n');
+  bool ok = writeAll(fd, padded.data(), padded.size()) && countedCall("fsync") && ::fsync(fd) == 0 &&
+            countedCall("ftruncate") && ::ftruncate(fd, newSize) == 0 && countedCall("fsync") && ::fsync(fd) == 0;
   if (!ok && canRestore && writeAll(fd, old.data(), old.size()) && ::ftruncate(fd, oldSize) == 0) ::fsync(fd);
+  ok = countedCall("close") && ok;
   ok = ::close(fd) == 0 && ok;
   return ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
@@ -154,14 +157,14 @@ std::vector<IndexRecord> indexRecords(const MarkList& rows) {
 namespace {
 
 SaveStatus saveOrvUnguarded(const std::string& orvPath, const std::string& audioPath, const MarkList& rows,
-                            bool& created) {
+                            savefile::CreatedFile& created) {
   const int fd = orv::orvopenfile(orvPath, "w", nullptr);
   if (fd >= 0) {
     orv::orvclosefile(fd);
   } else {
     const bool existed = fileExists(orvPath);
     if (orv::orvopenfile(orvPath, "c", nullptr) < 0) return SaveStatus::CannotOpenOrv;
-    created = !existed;
+    if (!existed) created.note(orvPath);
   }
 
   orv::item_header item{};
@@ -183,46 +186,35 @@ SaveStatus saveOrvUnguarded(const std::string& orvPath, const std::string& audio
 }  // namespace
 
 SaveStatus saveOrvIndex(const std::string& orvPath, const std::string& audioPath, const MarkList& rows) {
-  bool created = false;
+  savefile::CreatedFile created;
   SaveStatus status = SaveStatus::WriteFailed;
   // A damaged file (an item of negative length) or one of more items than an update handles must
   // not end the program with the marks unsaved: the library's fatal errors abandon the save, which
   // then fails like any other, the file as it was.
   if (!orv::orvguarded([&] { status = saveOrvUnguarded(orvPath, audioPath, rows, created); }))
     status = SaveStatus::WriteFailed;
-  if (status != SaveStatus::Saved && created) std::remove(orvPath.c_str());
+  // A data file made for this save goes again when the save fails, unless another program saved
+  // into it meanwhile.
+  if (status != SaveStatus::Saved) created.removeIfUntouched();
   return status;
 }
 
 SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
   const std::string text = indexText(rows);
   // A symbolic link keeps pointing at the index: the file it names is the one replaced.
-  const std::string target = orv::orvlinktarget(path);
-  // An index with other names (hard links) is rewritten where it is, so that every name shows the
-  // new marks: a rename would give this name a new file and leave the others the old one.
+  const std::string target = savefile::finalTarget(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISREG(old.st_mode) && old.st_nlink > 1) return rewriteInPlace(target, text);
-  // A fresh file beside the target, so that the rename replaces the old index in one step.
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  // The folder takes no new file (no write permission, a name too long for a suffix): an index
-  // that is itself writable is rewritten where it is.
-  if (fd < 0) return rewriteInPlace(target, text);
-  ::fchmod(fd, newFileMode(target));
-  // The new file keeps the owner and group of the old index where the system lets us give them
-  // (the superuser may; another user may keep a group of their own).
-  if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    [[maybe_unused]] const int groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
-  // Synced before the rename, so that a crash cannot leave an empty index in place of the old one.
-  bool ok = writeAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return SaveStatus::WriteFailed;
-  }
-  return SaveStatus::Saved;
+  if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? SaveStatus::WriteFailed : SaveStatus::CannotOpenFile;
+  // An index with other names (hard links) is rewritten where it is, so that every name shows the
+  // new marks: a rename would give this name a new file and leave the others the old one.
+  if (exists && old.st_nlink > 1) return rewriteInPlace(target, text);
+  // A fresh file beside the target, synced and renamed over the old index in one step.
+  const savefile::Outcome out = savefile::replaceFileWith(target, text);
+  if (out.saved()) return SaveStatus::Saved;
+  // The folder takes no new file: an index that is itself writable is rewritten where it is.
+  if (out.status == savefile::Status::CannotCreate) return exists ? rewriteInPlace(target, text) : SaveStatus::CannotOpenFile;
+  return SaveStatus::WriteFailed;
 }
 
 bool loadTextIndex(const std::string& path, MarkList& rows) {

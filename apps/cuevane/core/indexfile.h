@@ -3,12 +3,14 @@
 // text file of "time<TAB>label" lines, and text indexes read back.
 //
 // Saving never loses the old index: a text index is written to a temporary file beside the target
-// (the file a symbolic link names), synced and renamed over it only when complete, and the
-// temporary file is removed on every failure, and it keeps the old index's owner and group where
-// the system allows; a writable index with other names (hard links), or in a folder that takes no
-// new file, is rewritten in place. Text lines end in CR LF (either line end is read). An ORV index is
-// merged by the ORV library, which leaves the file as it was when the update fails. ORV calls run
-// on the calling thread.
+// (the file a symbolic link names), synced and renamed over it only when complete (common/savefile:
+// the old index's permission bits, and its owner and group where the system allows, are kept; a
+// temporary file left by a killed save is removed by the next save of that index). A writable index
+// with other names (hard links), or in a folder that takes no new file, is rewritten in place,
+// padded so that a kill between the write and the cut leaves the new marks alone. Text lines end in
+// CR LF (either line end is read). An ORV index is merged by the ORV library, which leaves the file
+// as it was when the update fails; a data file made for a save that fails is removed again unless
+// another program saved into it meanwhile. ORV calls run on the calling thread.
 
 #include <string>
 #include <vector>

@@ -104,7 +104,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 TEST(IndexFile, TextSavesThatCannotReplaceTheIndexLeaveNoTemporaryFile) {
-  // A name that fits the folder but leaves no room for a temporary file's suffix beside it.
+  // Names up to the longest a folder holds save through a temporary file of a shortened name.
   const std::string longName = std::string(NAME_MAX - 4, 'n') + ".txt";
   struct Case {
     const char* name;
@@ -116,9 +116,9 @@ TEST(IndexFile, TextSavesThatCannotReplaceTheIndexLeaveNoTemporaryFile) {
   };
   const Case cases[] = {
       {"a folder in the index's place", "a.txt", true, false, SaveStatus::WriteFailed, ""},
-      {"no room for a temporary file, index writable: rewritten in place", longName, false, true, SaveStatus::Saved,
-       "2.00\tnew\r\n"},
-      {"no room for a temporary file, no index yet", longName, false, false, SaveStatus::CannotOpenFile, ""},
+      {"the longest name, an index there", longName, false, true, SaveStatus::Saved, "2.00\tnew\r\n"},
+      {"the longest name, no index yet", longName, false, false, SaveStatus::Saved, "2.00\tnew\r\n"},
+      {"249 characters", std::string(249 - 4, 'm') + ".txt", false, false, SaveStatus::Saved, "2.00\tnew\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,9 +129,10 @@ TEST(IndexFile, TextSavesThatCannotReplaceTheIndexLeaveNoTemporaryFile) {
       test::writeFile(path + "/inside", {'x'});
     }
     if (c.oldIndex) test::writeFile(path, std::vector<std::uint8_t>(40, 'o'));
-    const auto before = namesIn(dir.path());
+    auto expected = namesIn(dir.path());
+    if (!c.folderAtPath) expected = {c.file};
     EXPECT_EQ(saveTextIndex(path, rowsOf({{2.0, "new"}})), c.status);
-    EXPECT_EQ(namesIn(dir.path()), before);
+    EXPECT_EQ(namesIn(dir.path()), expected);
     if (*c.after) {
       EXPECT_EQ(test::readText(path), c.after);
     }
@@ -161,22 +162,23 @@ TEST(IndexFile, ANewTextIndexTakesTheModeOfANewFile) {
   }
 }
 
-// An index whose old bytes cannot be read back (here a pipe, where every read fails) is not saved
-// in place, and the save ends: a failed read is not tried again for ever.
-TEST(IndexFile, AnIndexWhoseOldBytesCannotBeReadFailsAtOnce) {
+// A FIFO in the index's place is refused at once: the save neither waits for a reader or a writer
+// nor replaces it.
+TEST(IndexFile, AFifoInTheIndexPlaceIsRefusedAtOnce) {
   TempDir dir;
-  // No room for a temporary file's suffix beside it, so the save goes in place.
-  const std::string path = dir.file(std::string(NAME_MAX - 4, 'p') + ".txt");
+  const std::string path = dir.file("take.txt");
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    ::alarm(5);  // a save that retries for ever ends here, failing the test
+    ::alarm(5);  // a save that waits ends here, failing the test
     std::_Exit(static_cast<int>(saveTextIndex(path, rowsOf({{1.0, "A"}}))));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveStatus::WriteFailed));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveStatus::CannotOpenFile));
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"take.txt"});
 }
 
 // An index with a second name (a hard link) shows the new marks under both; an index of another
@@ -302,9 +304,9 @@ MarkList marks(int count, const std::string& label) {
 // failed) or the whole new index (it succeeded), keeps its permission bits, the link stays a link
 // to it, and nothing else is left in either folder but an ORV rewrite's backup.
 TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimit) {
-  // A name that leaves no room for a temporary file's suffix: the index is rewritten in place, as
-  // when its folder takes no new file (which a folder's permissions cannot force on every user).
-  const std::string inPlaceName = std::string(NAME_MAX - 4, 'n') + ".txt";
+  // An index with a second name (a hard link, in the outer folder) is rewritten in place, as when
+  // its folder takes no new file (which a folder's permissions cannot force on every user).
+  const std::string inPlaceName = "linked.txt";
   enum class Kind { TextAtomic, TextInPlace, OrvAppend, OrvRewrite };
   struct Case {
     const char* name;
@@ -344,9 +346,10 @@ TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimi
           ASSERT_EQ(saveOrvIndex(target, audio, oldMarks), SaveStatus::Saved);
         }
       } else {
-        // Saved under a short name first: a name without room for a temporary file takes no new index.
-        ASSERT_EQ(saveTextIndex(store + "/old.txt", oldMarks), SaveStatus::Saved);
-        ASSERT_EQ(std::rename((store + "/old.txt").c_str(), target.c_str()), 0);
+        ASSERT_EQ(saveTextIndex(target, oldMarks), SaveStatus::Saved);
+        if (c.kind == Kind::TextInPlace) {
+          ASSERT_EQ(::link(target.c_str(), dir.file("second.txt").c_str()), 0);
+        }
       }
       ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
       const std::string oldBytes = test::readText(target);
@@ -394,6 +397,10 @@ TEST(IndexFile, EverySavePathLeavesTheOldIndexOrTheWholeNewOneUnderAFileSizeLimi
         struct stat st {};
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (c.kind == Kind::TextInPlace) {
+          EXPECT_EQ(st.st_nlink, 2u);
+          EXPECT_EQ(test::readText(dir.file("second.txt")), after);
+        }
         if (viaLink) {
           EXPECT_TRUE(std::filesystem::is_symlink(link));
           EXPECT_EQ(std::filesystem::read_symlink(link), "store/" + c.file);

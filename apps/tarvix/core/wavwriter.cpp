@@ -1,22 +1,13 @@
 #include "wavwriter.h"
 
+#include "savefile/replace.h"
+
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace tarvix {
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
 
 short ScaledSample(double value, double scale)
 {
@@ -32,8 +23,6 @@ short ScaledSample(double value, double scale)
 WavWriteResult WriteWavFile(const std::string& path, const sigclass::Waveform& output, int numSamples,
                             int sampleRate, double peak)
 {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return WavWriteResult::OpenFailed;
     const std::uint32_t n = numSamples > 0 ? static_cast<std::uint32_t>(numSamples) : 0;
     const std::uint32_t rate = static_cast<std::uint32_t>(sampleRate);
     std::vector<unsigned char> header(46);
@@ -58,22 +47,31 @@ WavWriteResult WriteWavFile(const std::string& path, const sigclass::Waveform& o
     put16(36, 0);
     std::memcpy(&header[38], "data", 4);
     put32(42, 2 * n);
-    bool ok = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
 
     const double scale = peak != 0.0 ? 32000.0 / peak : 0.0;
-    std::vector<unsigned char> block;
-    block.reserve(8192);
-    for (std::uint32_t k = 0; ok && k < n; ++k) {
-        const auto s = static_cast<std::uint16_t>(peak != 0.0 ? ScaledSample(output[static_cast<int>(k) + 1], scale) : 0);
-        block.push_back(static_cast<unsigned char>(s));
-        block.push_back(static_cast<unsigned char>(s >> 8));
-        if (block.size() == 8192 || k + 1 == n) {
-            ok = std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();
-            block.clear();
+    // Old or new: the file is written beside the chosen one (the file a symbolic link names) and
+    // renamed over it only when whole and synced, so a full disk or a kill leaves the old file.
+    const savefile::Outcome out = savefile::replaceFile(path, [&](int fd) {
+        if (!savefile::writeAll(fd, header.data(), header.size())) return false;
+        std::vector<unsigned char> block;
+        block.reserve(8192);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const auto s = static_cast<std::uint16_t>(peak != 0.0 ? ScaledSample(output[static_cast<int>(k) + 1], scale) : 0);
+            block.push_back(static_cast<unsigned char>(s));
+            block.push_back(static_cast<unsigned char>(s >> 8));
+            if (block.size() == 8192 || k + 1 == n) {
+                if (!savefile::writeAll(fd, block.data(), block.size())) return false;
+                block.clear();
+            }
         }
+        return true;
+    });
+    switch (out.status) {
+    case savefile::Status::Saved: return WavWriteResult::Written;
+    case savefile::Status::CannotCreate: return WavWriteResult::OpenFailed;
+    case savefile::Status::WriteFailed: break;
     }
-    if (std::fflush(file.get()) != 0) ok = false;
-    return ok ? WavWriteResult::Written : WavWriteResult::WriteFailed;
+    return WavWriteResult::WriteFailed;
 }
 
 }  // namespace tarvix

@@ -240,7 +240,7 @@ void CTarvixDoc::OnSaveAudio()
     request.defaultExt = QStringLiteral("wav");
     request.overwritePrompt = true;
     const auto path = platform::getSaveFileName(request, frame());
-    // The file the user confirmed is replaced only when the new one can be opened.
+    // The file the user confirmed is replaced only by a whole new one.
     if (path) WriteWavFile(*path);
 }
 

@@ -186,7 +186,8 @@ TEST(TarvixWavWrite, SilentOutputAndUnwritablePaths)
     for (size_t k = 46; k < bytes.size(); ++k) EXPECT_EQ(bytes[k], 0);
 
     EXPECT_EQ(WriteWavFile(test::TempPath("no/such/folder.wav"), out, 4, 8000, 5.0), WavWriteResult::OpenFailed);
-    EXPECT_EQ(WriteWavFile("/dev/full", out, 4, 8000, 5.0), WavWriteResult::WriteFailed);
+    // A device is no file to replace.
+    EXPECT_EQ(WriteWavFile("/dev/full", out, 4, 8000, 5.0), WavWriteResult::OpenFailed);
 }
 
 TEST(TarvixWavWrite, ScaledSampleTruncatesAndWraps)

@@ -2,8 +2,11 @@
 
 #include "history.h"
 #include "rounding.h"
+#include "orvlib/fatalguard.h"
 #include "orvlib/orv.h"
 #include "perturbation.h"
+#include "savefile/newfile.h"
+#include "savefile/replace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,22 +149,34 @@ std::vector<float> cqTrack(const Recording& r, double step) {
 }
 
 bool saveOrvItems(const Recording& r, const std::string& path, const Notify& notify) {
-    const bool existed = ::access(path.c_str(), F_OK) == 0;
-    bool saved = false;
+    savefile::CreatedFile made;
+    bool saved = false, cannotCreate = false;
     try {
-        int fd = orv::orvopenfile(path, "w", nullptr);
-        if (fd >= 0)
-            orv::orvclosefile(fd);
-        else if (orv::orvopenfile(path, "c", nullptr) < 0) {
-            notify("Could not create file", true);
-            return false;
-        }
-        saved = writeOrvItems(r, path, notify);
+        // A damaged data file (an item of negative length) or one of more items than an update
+        // handles must not end the program with the analysis unsaved: the library's fatal errors
+        // abandon the save instead (its channels go with it), and the file stays as it was.
+        const bool finished = orv::orvguarded([&] {
+            int fd = orv::orvopenfile(path, "w", nullptr);
+            if (fd >= 0) {
+                orv::orvclosefile(fd);
+            } else {
+                const bool existed = ::access(path.c_str(), F_OK) == 0;
+                if (orv::orvopenfile(path, "c", nullptr) < 0) {
+                    cannotCreate = true;
+                    return;
+                }
+                if (!existed) made.note(path);
+            }
+            saved = writeOrvItems(r, path, notify);
+        });
+        if (cannotCreate) notify("Could not create file", true);
+        else if (!finished) notify("ORV update failed", true);
     } catch (const std::bad_alloc&) {
         notify("ORV update failed", true);  // more than memory holds: the document stays as it is
     }
-    // A data file made for this save holds nothing but its header when the save fails.
-    if (!saved && !existed) ::unlink(path.c_str());
+    // A data file made for this save holds nothing but its header when the save fails, unless
+    // another program saved into it meanwhile.
+    if (!saved) made.removeIfUntouched();
     return saved;
 }
 
@@ -203,22 +218,6 @@ bool saveWavFile(const Recording& r, const std::string& path, const Notify& noti
     }
     const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * 2);
 
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        notify("Failed to open file", true);
-        return false;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        notify("Failed to open file", true);
-        return false;
-    }
     unsigned char hdr[46] = {};
     std::memcpy(hdr, "RIFF", 4);
     put32(hdr + 4, dataSize + 38);
@@ -233,29 +232,33 @@ bool saveWavFile(const Recording& r, const std::string& path, const Notify& noti
     put16(hdr + 36, 0);
     std::memcpy(hdr + 38, "data", 4);
     put32(hdr + 42, dataSize);
-    bool ok = std::fwrite(hdr, 1, sizeof hdr, f) == sizeof hdr;
-    std::vector<unsigned char> block;
     const auto& a = r.hasSP() ? *r.m_sp : *r.m_lx;
     const std::int64_t aLead = r.hasSP() ? spLead : lxLead;
     // Sample j of a signal `lead` frames in: 0 before its start.
     auto sample = [](const std::vector<std::int16_t>& x, std::int64_t lead, std::int64_t j) {
         return static_cast<std::uint16_t>(j < lead ? 0 : x[static_cast<std::size_t>(j - lead)]);
     };
-    for (std::int64_t at = 0; ok && at < frames; at += 1024) {
-        const std::int64_t n = std::min<std::int64_t>(1024, frames - at);
-        block.assign(static_cast<std::size_t>(n * channels * 2), 0);
-        for (std::int64_t k = 0; k < n; ++k) {
-            put16(&block[static_cast<std::size_t>(k * channels * 2)], sample(a, aLead, at + k));
-            if (stereo) put16(&block[static_cast<std::size_t>(k * 4 + 2)], sample(*r.m_lx, lxLead, at + k));
+    // Old or new: the file is written beside its target (the file a symbolic link names) and
+    // renamed over it when whole, with the old file's permission bits.
+    const savefile::Outcome out = savefile::replaceFile(path, [&](int fd) {
+        if (!savefile::writeAll(fd, hdr, sizeof hdr)) return false;
+        std::vector<unsigned char> block;
+        for (std::int64_t at = 0; at < frames; at += 1024) {
+            const std::int64_t n = std::min<std::int64_t>(1024, frames - at);
+            block.assign(static_cast<std::size_t>(n * channels * 2), 0);
+            for (std::int64_t k = 0; k < n; ++k) {
+                put16(&block[static_cast<std::size_t>(k * channels * 2)], sample(a, aLead, at + k));
+                if (stereo) put16(&block[static_cast<std::size_t>(k * 4 + 2)], sample(*r.m_lx, lxLead, at + k));
+            }
+            if (!savefile::writeAll(fd, block.data(), block.size())) return false;
         }
-        ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+        return true;
+    });
+    if (out.status == savefile::Status::CannotCreate) {
+        notify("Failed to open file", true);
+        return false;
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    if (!out.saved()) {
         notify("Write error on file", true);
         return false;
     }

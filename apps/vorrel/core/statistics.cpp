@@ -3,6 +3,7 @@
 #include "fxhistograms.h"
 #include "fxscale.h"
 #include "title.h"
+#include "savefile/replace.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -52,12 +53,12 @@ std::string statisticsTable(const Recording& r) {
     return out;
 }
 
-bool writeStatisticsFile(const Recording& r, const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return false;
-    const std::string text = statisticsTable(r);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+std::string writeStatisticsFile(const Recording& r, const std::string& path) {
+    // Old or new: a failed write leaves an existing file as it was.
+    const savefile::Outcome out = savefile::replaceFileWith(path, statisticsTable(r));
+    if (out.saved()) return {};
+    if (out.status == savefile::Status::CannotCreate) return "Could not open '" + path + "'";
+    return "Could not write '" + path + "': " + savefile::reason(out.error);
 }
 
 std::string statisticsCsv(const Recording& r) {

@@ -11,8 +11,10 @@ namespace vorrel {
 std::string statisticsFileName(const std::string& path);
 // Header line and one line per bin, each ended by "\n".
 std::string statisticsTable(const Recording& r);
-// Writes statisticsTable to a file; false when it cannot be created or written.
-bool writeStatisticsFile(const Recording& r, const std::string& path);
+// Writes statisticsTable to a file, old or new (a failure leaves an existing file as it was); the
+// message for a failure ("Could not open '%s'" when no file could be made beside it,
+// "Could not write '%s': <reason>" when the write, sync or rename failed), empty when written.
+std::string writeStatisticsFile(const Recording& r, const std::string& path);
 // The summary lines: "label","value"[,"unit"] CR LF each.
 std::string statisticsCsv(const Recording& r);
 

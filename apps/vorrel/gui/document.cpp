@@ -95,8 +95,8 @@ void CVorrelDoc::SaveStatistics() {
     request.initialName = QString::fromStdString(statisticsFileName(m_rec.m_path));
     const auto chosen = platform::getSaveFileName(request, frame());
     if (!chosen) return;
-    if (!writeStatisticsFile(m_rec, chosen->toStdString()))
-        warning("Could not open '" + chosen->toStdString() + "'");
+    const std::string failed = writeStatisticsFile(m_rec, chosen->toStdString());
+    if (!failed.empty()) warning(failed);
 }
 
 void CVorrelDoc::CopyStatistics() { platform::setClipboardCsv(QString::fromStdString(statisticsCsv(m_rec))); }

@@ -339,9 +339,9 @@ TEST(VorrelStatistics, TableHasOneLinePerBin) {
     EXPECT_NE(lines[128].find("\t99.2188\t"), std::string::npos);
     EXPECT_EQ(std::count(lines[29].begin(), lines[29].end(), '\t'), 6);  // no Shimmer value without SP
     TempDir dir;
-    ASSERT_TRUE(writeStatisticsFile(r, dir.file("s.txt")));
+    ASSERT_EQ(writeStatisticsFile(r, dir.file("s.txt")), "");
     EXPECT_EQ(test::readBytes(dir.file("s.txt")).size(), statisticsTable(r).size());
-    EXPECT_FALSE(writeStatisticsFile(r, dir.file("none/s.txt")));
+    EXPECT_EQ(writeStatisticsFile(r, dir.file("none/s.txt")), "Could not open '" + dir.file("none/s.txt") + "'");
     EXPECT_EQ(statisticsFileName("/a/take.orv"), "/a/take.txt");
     EXPECT_EQ(statisticsFileName("/a/take"), "/a/take");
 }
