@@ -546,6 +546,18 @@ TEST(IndexFile, TextIndexRoundTripsAndSkipsLinesWithoutANumber) {
 // Open Index takes only a plain file: a FIFO (whose open would wait for a writer) or a folder is
 // refused and the rows stay as they were. A line of any length is read through; only its start can
 // hold a mark.
+// A text index whose read fails part-way (here the process's own memory file, whose read at offset 0
+// fails with EIO) loads nothing: the rows stay as they were, and no empty index is taken for it that
+// a save could then write over the file.
+TEST(IndexFile, AnIndexWhoseReadFailsLoadsNothing) {
+  MarkList rows = rowsOf({{1.0, "keep"}});
+  const std::string memory = "/proc/self/mem";
+  if (::access(memory.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << memory;
+  EXPECT_FALSE(loadTextIndex(memory, rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.row(0).label, "keep");
+}
+
 TEST(IndexFile, OpenIndexTakesOnlyAPlainFile) {
   TempDir dir;
   const std::string fifo = dir.file("fifo.txt");

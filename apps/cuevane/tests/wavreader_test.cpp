@@ -1,5 +1,7 @@
 #include "wavrecording.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
@@ -125,6 +127,33 @@ TEST(WavReader, TheBytesOfALastFrameCutShortAreKept) {
     const std::size_t read = std::min<std::size_t>(c.stored, c.stated);  // the bytes the file holds
     EXPECT_EQ(r.samples, std::vector<std::uint8_t>(w.data.begin(), w.data.begin() + static_cast<std::ptrdiff_t>(read)));
   }
+}
+
+// A recording of more than 2 GiB of sound is refused with its own message, not cut to its first
+// 2 GiB without a word, and refused before anything is read or allocated (sparse files here: no
+// real gigabytes are written).
+TEST(WavReader, MoreSoundThanARecordingHoldsIsRefusedWithAMessage) {
+  TempDir dir;
+  const struct {
+    std::uint16_t channels, bits;
+    std::uint32_t dataBytes;
+  } cases[] = {{1, 16, 0x80000000u}, {2, 16, 0xFFFFFFF0u}, {1, 8, 0xFFFFFFFEu}, {2, 8, 0x80000001u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dataBytes);
+    WavImage w;
+    w.channels = c.channels;
+    w.bits = c.bits;
+    w.dataSizeField = c.dataBytes;
+    const auto header = w.bytes();
+    const std::string path = dir.file("long.wav");
+    test::writeFile(path, header);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(header.size()) + c.dataBytes), 0);
+    Recording r;
+    r.samples = {1, 2, 3};
+    EXPECT_EQ(readWavFile(path, r), ReadStatus::TooLong);
+    EXPECT_EQ(r.samples, (std::vector<std::uint8_t>{1, 2, 3}));  // the recording is left alone
+  }
+  EXPECT_EQ(readMessage(ReadStatus::TooLong, "a.wav"), "'a.wav' holds more than 2 GiB of sound, more than cuevane can take");
 }
 
 }  // namespace
