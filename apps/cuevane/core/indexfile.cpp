@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,12 +86,26 @@ bool readAll(int fd, std::string& content) {
 // kill between the write and the cut leaves the new marks followed by empty lines, which a reader
 // skips. (A kill inside the write of a text longer than the system writes in one piece, a page,
 // or a crash of the machine, can still leave new lines followed by old ones.)
+bool lockForRewrite(int fd) {
+  for (int attempt = 0; attempt < 500; ++attempt) {  // 10 s at most
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // a file system without locks
+    ::usleep(20000);
+  }
+  return false;
+}
+
 SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
   using savefile::countedCall;
   int fd = countedCall("open") ? ::open(target.c_str(), O_RDWR | O_CLOEXEC) : -1;
   const bool canRestore = fd >= 0;
   if (fd < 0) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);  // a write-only index
   if (fd < 0) return SaveStatus::CannotOpenFile;
+  // Two rewrites at once would cut each other's text: the second waits for the first (a while).
+  if (!lockForRewrite(fd)) {
+    ::close(fd);
+    return SaveStatus::WriteFailed;
+  }
   struct stat st {};
   std::string old;
   if (::fstat(fd, &st) != 0 || (canRestore && !readAll(fd, old))) {
@@ -111,8 +126,9 @@ SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
   bool ok = writeAll(fd, padded.data(), padded.size()) && countedCall("fsync") && ::fsync(fd) == 0 &&
             countedCall("ftruncate") && ::ftruncate(fd, newSize) == 0 && countedCall("fsync") && ::fsync(fd) == 0;
   if (!ok && canRestore && writeAll(fd, old.data(), old.size()) && ::ftruncate(fd, oldSize) == 0) ::fsync(fd);
-  ok = countedCall("close") && ok;
-  ok = ::close(fd) == 0 && ok;
+  // The new text is on the disk before the close: a close that fails then changes nothing.
+  [[maybe_unused]] const bool counted = countedCall("close");
+  ::close(fd);
   return ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
@@ -205,6 +221,8 @@ SaveStatus saveTextIndex(const std::string& path, const MarkList& rows) {
   const std::string target = savefile::finalTarget(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
+  // An index that cannot be looked at is not taken for a missing one (its other names would lose it).
+  if (!exists && errno != ENOENT) return SaveStatus::WriteFailed;
   if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? SaveStatus::WriteFailed : SaveStatus::CannotOpenFile;
   // An index with other names (hard links) is rewritten where it is, so that every name shows the
   // new marks: a rename would give this name a new file and leave the others the old one.

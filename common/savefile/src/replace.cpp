@@ -113,6 +113,8 @@ Outcome replaceFile(const std::string& path, const std::function<bool(int fd)>& 
   const std::string target = finalTarget(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
+  // A target that cannot be looked at is not taken for a missing one (its mode would be lost).
+  if (!exists && errno != ENOENT) return {Status::CannotCreate, errno};
   if (exists && !S_ISREG(old.st_mode)) return {Status::CannotCreate, S_ISDIR(old.st_mode) ? EISDIR : EINVAL};
   removeStaleTemporaries(target);
 
