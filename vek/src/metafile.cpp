@@ -1,5 +1,6 @@
 #include "vek/metafile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
@@ -11,14 +12,43 @@ constexpr int kMaxText = 500;  // longer strings would carry into the record's o
 
 std::FILE* stream() { return vekstate.out; }
 
-void word(int w) {
-    if (!stream()) return;
-    std::fputc(w & 0xFF, stream());
-    std::fputc((w >> 8) & 0xFF, stream());
+// The stream whose writes are watched and whether one of them failed. A failed write (a full
+// disk, a closed pipe) is reported once on standard error; the records after it are not written,
+// since a metafile with a record missing cannot be read past the gap, and closing says it failed.
+std::FILE* watched = nullptr;
+bool failed = false;
+
+// Whether records go to the stream: there is one and none of its writes has failed yet.
+bool writable() {
+    if (stream() != watched) {
+        watched = stream();
+        failed = false;
+    }
+    return stream() && !failed;
+}
+
+// Notes the outcome of a write to the stream; the first failure is reported.
+void check(bool ok) {
+    if (ok || failed) return;
+    const int err = errno;
+    failed = true;
+    if (stream() == stdout)
+        std::fprintf(stderr, "(vek) cannot write the metafile to standard output: %s\n", std::strerror(err));
+    else
+        std::fprintf(stderr, "(vek) cannot write 'metafile': %s\n", std::strerror(err));
 }
 
 void byte(int b) {
-    if (stream()) std::fputc(b & 0xFF, stream());
+    if (writable()) check(std::fputc(b & 0xFF, stream()) != EOF);
+}
+
+void word(int w) {
+    byte(w);
+    byte(w >> 8);
+}
+
+void flushStream() {
+    if (writable()) check(std::fflush(stream()) == 0 && !std::ferror(stream()));
 }
 
 int metaparams(int, vekparams* p) {
@@ -40,16 +70,21 @@ int metaopen(std::FILE** out) {
 int metabegin() { return 0; }
 
 int metaabort() {
-    if (stream()) std::fflush(stream());
-    return 0;
+    flushStream();
+    return failed ? -1 : 0;
 }
 
+// Closes the stream (standard output is flushed only); -1 when a write to it failed.
 int metaclose() {
     vekflush();
-    if (stream() && stream() != stdout) std::fclose(stream());
-    else if (stream()) std::fflush(stream());
+    flushStream();
+    if (stream() && stream() != stdout) {
+        check(std::fclose(stream()) == 0);
+    }
+    const bool bad = stream() && failed;
     vekstate.out = nullptr;
-    return 0;
+    writable();
+    return bad ? -1 : 0;
 }
 
 int metaclear() {
@@ -62,7 +97,7 @@ int metapolyline(int colour, short* xy, int nwords) {
     word(nwords + 2);
     for (int i = 0; i < nwords; ++i) word(xy[i]);
     word(colour * 256);
-    if (stream()) std::fflush(stream());
+    flushStream();
     return 0;
 }
 

@@ -39,6 +39,32 @@ TEST(Lines, TouchingHorizontalSegmentsOfTwoColoursStaySeparate) {
     EXPECT_EQ(rec.polylines[1].xy, (std::vector<int>{21, 8, 30, 8}));
 }
 
+TEST(Lines, RunsInColourZeroAreDrawnLikeAnyOther) {
+    // Colour 0 (white, erasing) is a colour like the others: a run in it is emitted when the next
+    // line leaves it and when flushed. Two runs apart, level or upright, each with the next line
+    // in the same colour or another.
+    const struct {
+        Seg first, second;
+        int secondColour;
+    } cases[] = {
+        {{10, 8, 20, 8}, {10, 30, 20, 30}, 0},  // two separate level lines
+        {{10, 8, 10, 20}, {30, 8, 30, 20}, 0},  // two separate upright lines
+        {{10, 8, 20, 8}, {40, 50, 60, 90}, 0},  // a level line, then a slanted one
+        {{10, 8, 20, 8}, {10, 30, 20, 30}, 5},  // then a level line in another colour
+    };
+    for (const auto& c : cases) {
+        Recorder::use();
+        vekdevline(0, c.first[0], c.first[1], c.first[2], c.first[3]);
+        vekdevline(c.secondColour, c.second[0], c.second[1], c.second[2], c.second[3]);
+        vekflush();
+        ASSERT_EQ(rec.polylines.size(), 2u) << c.first[0] << "," << c.first[1] << " then colour " << c.secondColour;
+        EXPECT_EQ(rec.polylines[0].colour, 0);
+        EXPECT_EQ(rec.polylines[0].xy, c.first);
+        EXPECT_EQ(rec.polylines[1].colour, c.secondColour);
+        EXPECT_EQ(rec.polylines[1].xy, c.second);
+    }
+}
+
 TEST(Lines, SinglePointBecomesTwoPointPolyline) {
     Recorder::use();
     vekdevline(7, 12, 13, 12, 13);

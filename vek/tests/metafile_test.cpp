@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -90,6 +91,73 @@ TEST(Metafile, LongTextIsCutToKeepTheOpcode) {
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w[0], 0x2000 | (5 + 250));
     EXPECT_EQ(w.size(), 5u + 250u);
+}
+
+// Counts the occurrences of a text in another.
+int occurrences(const std::string& in, const std::string& what) {
+    int n = 0;
+    for (auto at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Metafile, EveryRecordReportsAFailedWriteOnceAndTheCloseFails) {
+    // /dev/full fails every write that reaches it with ENOSPC, as a full disk does. Each kind of
+    // record (the buffered ones fail at the flush of the close), written again and again, is
+    // reported once, and the close reports the failure.
+    const vekdriver& d = vekmetafiledriver();
+    short xy[] = {1, 2, 3, 4};
+    const std::string text(300, 't');
+    const struct {
+        const char* what;
+        void (*write)(const vekdriver&, short*, const std::string&);
+    } records[] = {
+        {"polyline", [](const vekdriver& m, short* p, const std::string&) { m.polyline(5, p, 4); }},
+        {"text", [](const vekdriver& m, short*, const std::string& t) { m.text(9, 10, 20, t.c_str()); }},
+        {"fill", [](const vekdriver& m, short*, const std::string&) { m.fill(5, 1, 2, 3, 4); }},
+        {"bar", [](const vekdriver& m, short*, const std::string&) { m.bar(3, 50, 60, 7); }},
+        {"circle", [](const vekdriver& m, short*, const std::string&) { m.circle(5, 10, 20, 30); }},
+        {"triangle", [](const vekdriver& m, short*, const std::string&) { m.triangle(4, 1, 2, 3, 4, 5, 6); }},
+        {"clear", [](const vekdriver& m, short*, const std::string&) { m.clear(); }},
+    };
+    for (const auto& r : records) {
+        vekstate.out = std::fopen("/dev/full", "wb");
+        ASSERT_NE(vekstate.out, nullptr);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2000; ++i) r.write(d, xy, text);
+        const int closed = d.close();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(err, "(vek) cannot write 'metafile': No space left on device\n"), 1) << r.what << ": " << err;
+        EXPECT_EQ(occurrences(err, "(vek)"), 1) << r.what << ": " << err;
+        EXPECT_EQ(closed, -1) << r.what;
+        EXPECT_EQ(vekstate.out, nullptr) << r.what;
+    }
+}
+
+TEST(Metafile, AFullDiskUnderTheFileIsReportedThroughTheDeviceCalls) {
+    // "metafile" links to /dev/full: the device opens it, a plot's lines fail at their flush, the
+    // failure is reported once and the close returns -1; a file on a disk with room is written
+    // without a word and closes with 0, and the next stream is watched afresh.
+    for (const bool full : {true, false, true}) {
+        TempDir dir;
+        if (full) std::filesystem::create_symlink("/dev/full", dir.path / "metafile");
+        char old[4096];
+        ASSERT_NE(getcwd(old, sizeof old), nullptr);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(vekselect('o', 0), 0);
+        for (int i = 0; i < 50; ++i) vekdevline(5, 100 * i, 200, 300, 400 + i);
+        vekflush();
+        vekdevtext(9, 1000, 2000, "ab");
+        const int closed = vekcurrent().close();
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(chdir(old), 0);
+        EXPECT_EQ(closed, full ? -1 : 0) << full;
+        EXPECT_EQ(occurrences(err, "cannot write"), full ? 1 : 0) << err;
+        if (!full) {
+            EXPECT_EQ(std::filesystem::file_size(dir.path / "metafile"), 2u * (50 * 6 + 6));
+        }
+        vekstate.opened = 0;
+    }
 }
 
 }  // namespace
