@@ -71,10 +71,19 @@ int saturate(double v) {
     return static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
+// The unit a range's data are divided by before they are scaled: 1, or for a range narrower than
+// about 1e-270 (whose scale, box width over range, would overflow or lose its figures among the
+// denormals) the power of two of its own size. Dividing by a power of two is exact.
+double scaleUnit(double lo, double hi) {
+    const double span = hi - lo;
+    return span > 0 && span < 0x1p-900 ? std::ldexp(1.0, std::ilogb(span)) : 1.0;
+}
+
 struct DeviceMap {
     double ax, bx, ay, by;
-    int X(double v) const { return saturate(v * ax + bx); }
-    int Y(double v) const { return saturate(v * ay + by); }
+    double xunit = 1, yunit = 1;
+    int X(double v) const { return saturate(v / xunit * ax + bx); }
+    int Y(double v) const { return saturate(v / yunit * ay + by); }
 };
 
 // Splits "title unit" at the last blank; a text without a blank is all unit.
@@ -426,10 +435,12 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
         rec.ymin = ymin;
         rec.ymax = ymax;
     }
-    rec.xscale = (right - left) / (xmax - xmin);
-    rec.xoffset = left - xmin * rec.xscale;
-    rec.yscale = (top - bottom) / (ymax - ymin);
-    rec.yoffset = bottom - ymin * rec.yscale;
+    rec.xunit = scaleUnit(xmin, xmax);
+    rec.yunit = scaleUnit(ymin, ymax);
+    rec.xscale = (right - left) / (xmax / rec.xunit - xmin / rec.xunit);
+    rec.xoffset = left - xmin / rec.xunit * rec.xscale;
+    rec.yscale = (top - bottom) / (ymax / rec.yunit - ymin / rec.yunit);
+    rec.yoffset = bottom - ymin / rec.yunit * rec.yscale;
     rec.left = left;
     rec.right = right;
     rec.bottom = bottom;
@@ -458,7 +469,8 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     const int savex0 = vekstate.clipx0, savex1 = vekstate.clipx1, savey0 = vekstate.clipy0, savey1 = vekstate.clipy1;
     const double m = vekstate.halfcharheight / vekstate.yscale;
     const DeviceMap dev{rec.xscale * vekstate.xscale, rec.xoffset * vekstate.xscale + vekstate.xoffset,
-                        rec.yscale * vekstate.yscale, rec.yoffset * vekstate.yscale + vekstate.yoffset};
+                        rec.yscale * vekstate.yscale, rec.yoffset * vekstate.yscale + vekstate.yoffset,
+                        rec.xunit, rec.yunit};
     // The box, mapped as the data are: a point at the end of a range is never cut off by rounding.
     // It stays inside the caller's clip rectangle: on a device too small for its label room, or
     // with ranges too wide for a double, the box lies partly outside the device.
@@ -467,8 +479,8 @@ void vekgraph(const void* x, const void* y, int n, int xflags, int yflags, int s
     const bool withMarker = marker && *marker;
     auto drawMarker = [&](double vx, double vy) {
         if (withMarker)
-            vekfontfit(p0, static_cast<float>(vx * rec.xscale + rec.xoffset),
-                       static_cast<float>(vy * rec.yscale + rec.yoffset - m / 2), 1.0f, static_cast<float>(m), 0,
+            vekfontfit(p0, static_cast<float>(vx / rec.xunit * rec.xscale + rec.xoffset),
+                       static_cast<float>(vy / rec.yunit * rec.yscale + rec.yoffset - m / 2), 1.0f, static_cast<float>(m), 0,
                        marker, 1);
     };
 
@@ -579,8 +591,8 @@ int vekgraphvalue(double wx, double wy, double* x, double* y) {
         *y = 0;
         return 0;
     }
-    *x = (wx - r.xoffset) / r.xscale;
-    *y = (wy - r.yoffset) / r.yscale;
+    *x = (wx - r.xoffset) / r.xscale * r.xunit;
+    *y = (wy - r.yoffset) / r.yscale * r.yunit;
     if (r.xflags & vekgraphlog) *x = std::exp(*x);
     if (r.yflags & vekgraphlog) *y = std::exp(*y);
     return 1;

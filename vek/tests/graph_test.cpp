@@ -374,6 +374,48 @@ TEST(Graph, WorldPointBackToDataValues) {
     EXPECT_EQ(y, 0);
 }
 
+TEST(Graph, SpansTooNarrowForOneScaleFactorAreDrawnAcrossTheBox) {
+    // A span of 1e-309 (a denormal) or 1e-310 between two values near 1e-300: the box width over
+    // the span overflows a double. Each trace runs from corner to corner of the box and the box
+    // maps back to the ranges' ends. Narrow x, narrow y, both, a first-and-last x, and ordinary
+    // spans beside a narrow one.
+    const struct {
+        double x0, x1, y0, y1;
+        int xmode;
+    } cases[] = {
+        {0, 1e-309, 0, 1, vekgraphlist},
+        {1e-300, 1.0000000001e-300, 0, 1, vekgraphlist},
+        {0, 1, 0, 1e-309, vekgraphlist},
+        {-1e-300, -0.9999999999e-300, 2e-310, 3e-310, vekgraphlist},
+        {0, 1e-309, -1e-320, 1e-320, vekgraphfirstlast},
+        {-1e-280, 1e-280, 5, 7, vekgraphlist},
+    };
+    for (const auto& c : cases) {
+        Recorder::use(641, 481);
+        const double xs[] = {c.x0, c.x1}, ys[] = {c.y0, c.y1};
+        vekgraph(xs, ys, 2, kNoAxes | vekgraphdouble | c.xmode, kNoAxes | vekgraphdouble, vekgraphlines, kColours,
+                 nullptr, nullptr, nullptr);
+        vekflush();
+        const std::string what = std::to_string(c.x0) + ".." + std::to_string(c.x1);
+        const auto& g = vekgraphrec;
+        const int l = static_cast<int>(g.left * vekstate.xscale + vekstate.xoffset);
+        const int r = static_cast<int>(g.right * vekstate.xscale + vekstate.xoffset);
+        const int b = static_cast<int>(g.bottom * vekstate.yscale + vekstate.yoffset);
+        const int t = static_cast<int>(g.top * vekstate.yscale + vekstate.yoffset);
+        const auto all = dataSegments();
+        ASSERT_EQ(all.size(), 1u) << what;
+        const Seg& s = *all.begin();
+        EXPECT_LE(std::abs(s[0] - l) + std::abs(s[1] - b) + std::abs(s[2] - r) + std::abs(s[3] - t), 4) << what;
+        double x = 0, y = 0;
+        EXPECT_EQ(vekgraphvalue(g.left, g.bottom, &x, &y), 1) << what;
+        EXPECT_NEAR(x, c.x0, std::abs(c.x1 - c.x0) * 1e-5) << what;
+        EXPECT_NEAR(y, c.y0, std::abs(c.y1 - c.y0) * 1e-5) << what;
+        EXPECT_EQ(vekgraphvalue(g.right, g.top, &x, &y), 1) << what;
+        EXPECT_NEAR(x, c.x1, std::abs(c.x1 - c.x0) * 1e-5) << what;
+        EXPECT_NEAR(y, c.y1, std::abs(c.y1 - c.y0) * 1e-5) << what;
+    }
+}
+
 TEST(Graph, DenseTraceBecomesAboutOneStrokePerColumn) {
     Recorder::use(641, 481);
     std::vector<float> y(1000);

@@ -20,12 +20,16 @@ enum : int {
     vekgraphbars = 5, vekgraphstems = 6, vekgraphequal = 0x10,
 };
 
-// The last graph (ranges are natural logarithms on logarithmic axes).
+// The last graph (ranges are natural logarithms on logarithmic axes). Data map to the world in
+// two steps: world x = (data x / xunit) x xscale + xoffset. The unit is 1 except for a range
+// too narrow for one scale factor (below about 1e-270), where it is the power of two of the
+// range's own size, so that neither factor overflows.
 struct vekgraphrecord {
     int xflags = 0, yflags = 0;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    double xscale = 0, xoffset = 0, yscale = 0, yoffset = 0;  // data to world
+    double xscale = 0, xoffset = 0, yscale = 0, yoffset = 0;  // data / unit to world
     double left = 0, right = 0, bottom = 0, top = 0;          // the plot box, world units
+    double xunit = 1, yunit = 1;
 };
 
 extern vekgraphrecord vekgraphrec;
