@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builtinfont.h"
 #include "fonttoken.h"
@@ -47,6 +48,85 @@ const vekfontdata& currentFont() {
     return *current;
 }
 
+// The Greek letters, from the simplex Greek face (compiled in beside the built-in font): its
+// letters stand on the codes of the Latin ones, alpha to omega on A to X and a to x.
+const vekfontdata& greekFont() {
+    static vekfontdata font = [] {
+        vekfontdata f;
+        if (vekfontparse(vekbuiltingreektext, std::strlen(vekbuiltingreektext), f) != vekfontstatus::ok)
+            vekfatal("the built-in Greek vector font is damaged");
+        return f;
+    }();
+    return font;
+}
+
+// The mark drawn for a character that no font has: a box with its diagonals, as wide as a
+// narrow capital, from the baseline to the capital height.
+const vekfontdata& missingFont() {
+    static vekfontdata font = [] {
+        static const char text[] = "63: -8 8: -5 9: -5 -12: 5 -12: 5 9: -5 9: 5 -12: -64 0: -5 -12: 5 9: -64 -64:\n";
+        vekfontdata f;
+        if (vekfontparse(text, sizeof text - 1, f) != vekfontstatus::ok) vekfatal("the missing-character mark is damaged");
+        return f;
+    }();
+    return font;
+}
+constexpr int kMissingCode = 63;
+
+// The code of a Greek letter (or the micro sign, a mu) in the Greek face; 0 for other characters.
+int greekCode(char32_t c) {
+    if (c == 0xB5) c = 0x3BC;   // micro sign: mu
+    if (c == 0x3C2) c = 0x3C3;  // final sigma: sigma
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return 'A' + static_cast<int>(c - 0x391) - (c > 0x3A2 ? 1 : 0);
+    if (c >= 0x3B1 && c <= 0x3C9) return 'a' + static_cast<int>(c - 0x3B1) - (c > 0x3C2 ? 1 : 0);
+    return 0;
+}
+
+// One glyph of a text: the font it comes from and its offset there (0: none).
+struct Glyph {
+    const vekfontdata* font;
+    std::size_t offset;
+};
+
+Glyph glyphOf(const vekfontdata& font, int code) {
+    const std::size_t offset = font.offsets[code & 255];
+    return {&font, offset < font.bytes.size() ? offset : 0};
+}
+
+// The length of a well-formed UTF-8 sequence at p and its character; 0 when p does not start one.
+int decodeUtf8(const unsigned char* p, char32_t& c) {
+    int n = 0;
+    if (*p >= 0xC2 && *p <= 0xDF) n = 2, c = *p & 0x1F;
+    else if (*p >= 0xE0 && *p <= 0xEF) n = 3, c = *p & 0x0F;
+    else if (*p >= 0xF0 && *p <= 0xF4) n = 4, c = *p & 0x07;
+    else return 0;
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
+    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
+// The glyph of the character at p, moving p past it. Texts are UTF-8: an ASCII character has the
+// font's glyph (none for a control character); a Greek letter or the micro sign the Greek face's;
+// any other character, and a byte that starts no UTF-8 character, the font's glyph for that byte
+// where the font has one (a font file may define codes up to 255), else the missing-character
+// mark. No character vanishes without a mark.
+Glyph nextGlyph(const vekfontdata& font, const unsigned char*& p) {
+    if (*p < 0x80) return glyphOf(font, *p++);
+    char32_t c = 0;
+    const int n = decodeUtf8(p, c);
+    if (n > 0) {
+        p += n;
+        if (const int g = greekCode(c)) return glyphOf(greekFont(), g);
+        return glyphOf(missingFont(), kMissingCode);
+    }
+    const Glyph own = glyphOf(font, *p++);
+    return own.offset ? own : glyphOf(missingFont(), kMissingCode);
+}
+
 struct FileSource {
     std::FILE* f;
     int get() { return std::getc(f); }
@@ -63,10 +143,10 @@ double worldRatio() { return vekstate.aspect * vekstate.yscale / vekstate.xscale
 // Advance of the string in font units.
 long glyphAdvance(const vekfontdata& font, const char* s, int proportional) {
     long sum = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-        const int offset = font.offsets[*p];
-        if (offset == 0 || offset >= static_cast<int>(font.bytes.size())) continue;
-        sum += proportional ? (font.bytes[offset] & 127) : font.widest();
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
+        const Glyph g = nextGlyph(font, p);
+        if (g.offset == 0) continue;
+        sum += proportional ? (g.font->bytes[g.offset] & 127) : font.widest();
     }
     return sum;
 }
@@ -140,18 +220,19 @@ void vekfonttext(int colour, float x, float y, const char* s, float size, float 
     const double k = worldRatio();
     const double A = fontScale(size, ca, sa, k);
     const int widest = font.widest();
-    const std::size_t nbytes = font.bytes.size();
     double px = x, py = y;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
-        const std::size_t offset = font.offsets[*p];
-        if (offset == 0 || offset >= nbytes) continue;
-        const int widthByte = font.bytes[offset];
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p;) {
+        const Glyph g = nextGlyph(font, p);
+        if (g.offset == 0) continue;
+        const std::vector<std::uint8_t>& bytes = g.font->bytes;
+        const std::size_t offset = g.offset, nbytes = bytes.size();
+        const int widthByte = bytes[offset];
         const int width = widthByte & 127;
         const int q = proportional ? 0 : (widest - width) / 2;
         if (!(widthByte & 0x80)) {
             double lastx = px, lasty = py;
             for (std::size_t i = offset + 1; i + 1 < nbytes; i += 2) {
-                const int b0 = font.bytes[i], b1 = font.bytes[i + 1];
+                const int b0 = bytes[i], b1 = bytes[i + 1];
                 const double gx = (b0 & 127) + q - 16;
                 const double gy = (b1 & 127) - 32;
                 const double wx = px + gx * ca * A - gy * sa * k * A;
@@ -252,16 +333,16 @@ int vekfontfitspan(float length, float size, float angle, const char* s, int pro
 
 void vekfontreach(const char* s, float* below, float* above) {
     const vekfontdata& font = currentFont();
-    const std::size_t nbytes = font.bytes.size();
     int low = 0, high = kCapHeight;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : ""); *p; ++p) {
-        const std::size_t offset = font.offsets[*p];
-        if (offset == 0 || offset >= nbytes || (font.bytes[offset] & 0x80)) continue;
-        for (std::size_t i = offset + 1; i + 1 < nbytes; i += 2) {
-            const int gy = (font.bytes[i + 1] & 127) - 32;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s ? s : ""); *p;) {
+        const Glyph g = nextGlyph(font, p);
+        const std::vector<std::uint8_t>& bytes = g.font->bytes;
+        if (g.offset == 0 || (bytes[g.offset] & 0x80)) continue;
+        for (std::size_t i = g.offset + 1; i + 1 < bytes.size(); i += 2) {
+            const int gy = (bytes[i + 1] & 127) - 32;
             low = std::min(low, gy);
             high = std::max(high, gy);
-            if (font.bytes[i + 1] & 0x80) break;
+            if (bytes[i + 1] & 0x80) break;
         }
     }
     *below = static_cast<float>(-low) / kCapHeight;

@@ -290,3 +290,81 @@ TEST(VectorText, ReachBelowTheBaselineAndAboveTheCapitalsIsTheInks) {
     EXPECT_NEAR(rb, 7 / 21.0, 1e-6);  // a bracket of the simplex face: 16 below 9 (its baseline)
     EXPECT_NEAR(ra, 4 / 21.0, 1e-6);  // and 4 above its capitals at -12
 }
+
+namespace {
+
+// The segments of a text drawn at (100, 100), size 21, in the current font.
+std::vector<std::vector<int>> strokesOf(const char* text, int proportional = 1) {
+    rec.clear();
+    vekfonttext(5, 100, 100, text, 21, 0, proportional);
+    vekflush();
+    auto out = rec.segments();
+    rec.clear();
+    return out;
+}
+
+TEST(VectorText, GreekLettersAndTheMicroSignComeFromTheGreekFace) {
+    // UTF-8 Greek capitals and small letters (and the micro sign, a mu; final sigma, a sigma)
+    // are drawn stroke for stroke as the converted simplex Greek face draws the Latin letter it
+    // puts them on: alpha to omega on A to X, a to x.
+    unitWorld();
+    const char* capitals[] = {"Α", "Β", "Γ", "Δ", "Ε", "Ζ", "Η", "Θ", "Ι", "Κ", "Λ", "Μ",
+                              "Ν", "Ξ", "Ο", "Π", "Ρ", "Σ", "Τ", "Υ", "Φ", "Χ", "Ψ", "Ω"};
+    const char* smalls[] = {"α", "β", "γ", "δ", "ε", "ζ", "η", "θ", "ι", "κ", "λ", "μ",
+                            "ν", "ξ", "ο", "π", "ρ", "σ", "τ", "υ", "φ", "χ", "ψ", "ω"};
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (int i = 0; i < 24; ++i) {
+        cases.push_back({capitals[i], std::string(1, static_cast<char>('A' + i))});
+        cases.push_back({smalls[i], std::string(1, static_cast<char>('a' + i))});
+    }
+    cases.push_back({"µ", "l"});
+    cases.push_back({"ς", "r"});
+    for (const auto& [greek, latin] : cases) {
+        vekfont("");
+        const auto drawn = strokesOf(greek.c_str());
+        const float width = vekfontwidth(greek.c_str(), 21, 0, 1);
+        vekfont("greeksimplex");
+        EXPECT_FALSE(drawn.empty()) << greek;
+        EXPECT_EQ(drawn, strokesOf(latin.c_str())) << greek;
+        EXPECT_FLOAT_EQ(width, vekfontwidth(latin.c_str(), 21, 0, 1)) << greek;
+    }
+    vekfont("");
+}
+
+TEST(VectorText, NoCharacterVanishesWithoutAMark) {
+    // "Δt (µs)" is not "t (s)", nor "Fréquence" "Frquence": every character outside ASCII that
+    // no face has, and every byte that starts no UTF-8 character (a lone continuation, a cut
+    // sequence, an overlong form, a surrogate, 0xFF) draws one missing-character mark: a box of
+    // 16 font units with its diagonals (6 strokes), in either pitch.
+    unitWorld();
+    EXPECT_GT(vekfontwidth("Δt (µs)", 21, 0, 1), vekfontwidth("t (s)", 21, 0, 1) + 20);
+    const auto mark = strokesOf("é");
+    ASSERT_EQ(mark.size(), 6u);
+    Box box;
+    for (const auto& s : mark) box.add(RecPolyline{5, s});
+    EXPECT_EQ(box.x1 - box.x0, 10);
+    EXPECT_EQ(box.y1 - box.y0, 21);
+    EXPECT_EQ(box.y0, 100);
+    const struct {
+        const char* s;
+        int marks;
+    } cases[] = {
+        {"é", 1}, {"Fréquence", 1}, {"€", 1}, {"中文", 2}, {"😀", 1}, {"\x80", 1}, {"a\xC3", 1},
+        {"\xC3" "a", 1}, {"\xC0\xAF", 2}, {"\xED\xA0\x80", 3}, {"\xFF", 1}, {"\xF4\x90\x80\x80", 4},
+    };
+    for (const auto& c : cases) {
+        std::string ascii;
+        for (const char* p = c.s; *p; ++p)
+            if (static_cast<unsigned char>(*p) < 0x80) ascii += *p;
+        for (int proportional : {1, 0}) {
+            const float per = proportional ? 16 : vekfontwidth("M", 21, 0, 0);
+            EXPECT_FLOAT_EQ(vekfontwidth(c.s, 21, 0, proportional),
+                            vekfontwidth(ascii.c_str(), 21, 0, proportional) + c.marks * per)
+                << c.s << " " << proportional;
+            EXPECT_EQ(strokesOf(c.s, proportional).size(), strokesOf(ascii.c_str(), proportional).size() + 6u * c.marks)
+                << c.s << " " << proportional;
+        }
+    }
+}
+
+}  // namespace
