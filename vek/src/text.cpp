@@ -33,13 +33,15 @@ CacheSlot cache[kCacheSlots];
 int rotating = 0;
 const vekfontdata* current = nullptr;
 
+// A font compiled into the library; damaged, it is a fault of the build.
+vekfontdata compiledFont(const char* text, const char* what) {
+    vekfontdata f;
+    if (vekfontparse(text, std::strlen(text), f) != vekfontstatus::ok) vekfatal(what);
+    return f;
+}
+
 const vekfontdata& builtinFont() {
-    static vekfontdata font = [] {
-        vekfontdata f;
-        if (vekfontparse(vekbuiltinfonttext, std::strlen(vekbuiltinfonttext), f) != vekfontstatus::ok)
-            vekfatal("the built-in vector font is damaged");
-        return f;
-    }();
+    static const vekfontdata font = compiledFont(vekbuiltinfonttext, "the built-in vector font is damaged");
     return font;
 }
 
@@ -51,24 +53,16 @@ const vekfontdata& currentFont() {
 // The Greek letters, from the simplex Greek face (compiled in beside the built-in font): its
 // letters stand on the codes of the Latin ones, alpha to omega on A to X and a to x.
 const vekfontdata& greekFont() {
-    static vekfontdata font = [] {
-        vekfontdata f;
-        if (vekfontparse(vekbuiltingreektext, std::strlen(vekbuiltingreektext), f) != vekfontstatus::ok)
-            vekfatal("the built-in Greek vector font is damaged");
-        return f;
-    }();
+    static const vekfontdata font = compiledFont(vekbuiltingreektext, "the built-in Greek vector font is damaged");
     return font;
 }
 
 // The mark drawn for a character that no font has: a box with its diagonals, as wide as a
 // narrow capital, from the baseline to the capital height.
 const vekfontdata& missingFont() {
-    static vekfontdata font = [] {
-        static const char text[] = "63: -8 8: -5 9: -5 -12: 5 -12: 5 9: -5 9: 5 -12: -64 0: -5 -12: 5 9: -64 -64:\n";
-        vekfontdata f;
-        if (vekfontparse(text, sizeof text - 1, f) != vekfontstatus::ok) vekfatal("the missing-character mark is damaged");
-        return f;
-    }();
+    static const vekfontdata font =
+        compiledFont("63: -8 8: -5 9: -5 -12: 5 -12: 5 9: -5 9: 5 -12: -64 0: -5 -12: 5 9: -64 -64:\n",
+                     "the missing-character mark is damaged");
     return font;
 }
 constexpr int kMissingCode = 63;
