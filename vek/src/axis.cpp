@@ -147,6 +147,45 @@ double titleBaseline(const Frame& f, double E, double offset, double labelOffset
     return inside;
 }
 
+// The stretches of the axis, as distances along it, where its title may stand: the parts of
+// [0, length] inside the free intervals (which leave out the other axis's label area where the
+// axis runs through the box), less the stretches beside the texts of the axes drawn before (the
+// first `count` boxes of `others`) that come within the gaps of the title's band across the axis
+// (offsets o0 to o1); the gaps along and across the axis are in its own units.
+std::vector<vekfreeinterval> titleRoom(const Frame& f, double length, double o0, double o1, double along,
+                                       double across, const std::vector<vekfreeinterval>* free,
+                                       const std::vector<veklabelbox>* others, std::size_t count) {
+    std::vector<vekfreeinterval> room;
+    if (free) {
+        for (const vekfreeinterval& r : *free)
+            if (std::min(r.upper, length) > std::max(r.lower, 0.0)) room.push_back({std::max(r.lower, 0.0), std::min(r.upper, length)});
+    } else {
+        room.push_back({0, length});
+    }
+    if (!others) return room;
+    for (std::size_t i = 0; i < count && i < others->size(); ++i) {
+        const veklabelbox& b = (*others)[i];
+        // The box in the axis's frame: along d and across o (the frame's determinant is 1).
+        double d0 = 1e300, d1 = -1e300, c0 = 1e300, c1 = -1e300;
+        for (const double px : {b.x0, b.x1})
+            for (const double py : {b.y0, b.y1}) {
+                const double d = (px - f.x0) * f.nl + (py - f.y0) * f.nn, o = (py - f.y0) * f.gx - (px - f.x0) * f.gy;
+                d0 = std::min(d0, d);
+                d1 = std::max(d1, d);
+                c0 = std::min(c0, o);
+                c1 = std::max(c1, o);
+            }
+        if (c1 + across <= o0 || o1 <= c0 - across) continue;
+        std::vector<vekfreeinterval> left;
+        for (const vekfreeinterval& r : room) {
+            if (d0 - along > r.lower) left.push_back({r.lower, std::min(r.upper, d0 - along)});
+            if (d1 + along < r.upper) left.push_back({std::max(r.lower, d1 + along), r.upper});
+        }
+        room = left;
+    }
+    return room;
+}
+
 void line(int colour, double xa, double ya, double xb, double yb) {
     vekline(colour, static_cast<float>(xa), static_cast<float>(ya), static_cast<float>(xb), static_cast<float>(yb));
 }
@@ -161,6 +200,8 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
     const int c2 = colours / 10000 % 100 ? colours / 10000 % 100 : c1;
     const int c3 = colours / 1000000 % 100 ? colours / 1000000 % 100 : c2;
 
+    // The texts of the axes drawn before this one (its own labels join the list as they are drawn).
+    const std::size_t othersBefore = others ? others->size() : 0;
     double vx = x1 - x0, vy = y1 - y0;
     if ((flags & vekaxisvgrid) && !(flags & vekaxishgrid)) vx = 0;
     if (flags & vekaxishgrid) vy = 0;
@@ -291,16 +332,33 @@ void vekaxis(int colours, double lo, double hi, const char* title, const char* u
     const bool titled = (flags & (vekaxistitleleft | vekaxistitleright)) && title && *title;
     const double mw = multiplier.empty() ? 0 : vekfontlength(multiplier.c_str(), size, static_cast<float>(J), 1);
     const double gap = mw > 0 ? R : 0;
-    const double length = E - mw - gap;
-    if (titled && length > 0) {
-        const double d = length / 2;
-        const std::string shown = titleForm(title, static_cast<float>(length), size, static_cast<float>(J));
-        // Written at 1.1 x the labels' size, or as near to it as the length allows; only a form
-        // that fits in no way is left to the fitting's shrinking.
-        const double least = vekfontlength(shown.c_str(), size, static_cast<float>(J), 1);
-        const double titleSize = least > 0 ? std::clamp(0.999 * size * length / least, 1.0 * size, 1.1 * size) : 1.1 * size;
-        vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
-                   static_cast<float>(length), static_cast<float>(titleSize), static_cast<float>(J), shown.c_str(), 1);
+    if (titled && E - mw - gap > 0) {
+        // The title takes the longest stretch of its room: where the axis runs through the box,
+        // the side of the other axis's label area that is longer, and never beside a text of an
+        // axis drawn before it (the title of a second axis through the box gives way to the first's).
+        const Reach reach = reachOf("()[]{}gjpqy", 1.1 * size);
+        const double below = reach.below, above = 1.1 * size + reach.above;
+        const auto room = titleRoom(f, E - mw - gap, titleOffset - below, titleOffset + above, R / 4, size / 4, free,
+                                    others, othersBefore);
+        vekfreeinterval best{0, 0};
+        for (const vekfreeinterval& r : room)
+            if (r.upper - r.lower > best.upper - best.lower) best = r;
+        const double length = best.upper - best.lower, d = (best.lower + best.upper) / 2;
+        if (length > 0) {
+            const std::string shown = titleForm(title, static_cast<float>(length), size, static_cast<float>(J));
+            // Written at 1.1 x the labels' size, or as near to it as the length allows; only a
+            // form that fits in no way is left to the fitting's shrinking.
+            const double least = vekfontlength(shown.c_str(), size, static_cast<float>(J), 1);
+            const double titleSize =
+                least > 0 ? std::clamp(0.999 * size * length / least, 1.0 * size, 1.1 * size) : 1.1 * size;
+            vekfontfit(c0, static_cast<float>(f.px(d, titleOffset)), static_cast<float>(f.py(d, titleOffset)),
+                       static_cast<float>(length), static_cast<float>(titleSize), static_cast<float>(J), shown.c_str(), 1);
+            // The axes drawn after this one keep their texts clear of it.
+            double from = 0, to = 0;
+            if (others && vekfontfitspan(static_cast<float>(length), static_cast<float>(titleSize), static_cast<float>(J),
+                                         shown.c_str(), 1, &from, &to))
+                others->push_back(worldBox(f, d + from, d + to, titleOffset - below, titleOffset + above));
+        }
     }
     if (mw > 0) {
         // (A hair of room over its own width, which a rounded length must not shrink.)

@@ -38,7 +38,7 @@ int rec_fonttext(int colour, int x0, int y0, int x1, int y1, const char* s, int 
 }  // namespace
 
 Recorder& Recorder::use(int width, int height, int greylevels, bool withGreySlot) {
-    rec.params = vekparams{width, height, 1.0f, 8, 12, greylevels, 1, 1};
+    rec.params = vekparams{width, height, 1.0f, 8, rec.charheight, greylevels, 1, 1};
     rec.withGrey = withGreySlot;
     vekdriver d;
     d.code = 'r';

@@ -37,6 +37,7 @@ struct Recorder {
     vekparams params{641, 481, 1.0f, 8, 12, 16, 1, 1};
     bool withGrey = true;
     bool withFonttext = false;
+    int charheight = 12;  // the device font's cell height that use() gives the device
 
     // Makes the recording driver current with these parameters; clears what was recorded.
     static Recorder& use(int width = 641, int height = 481, int greylevels = 16, bool grey = true);
