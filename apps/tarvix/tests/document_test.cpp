@@ -1,6 +1,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "wavfixture.h"
 #include "wavinput.h"
 #include "wavwriter.h"
+#include "savefile/syscalls.h"
 
 namespace tarvix::test {
 namespace {
@@ -354,12 +356,14 @@ TEST_F(TarvixDocument, SaveAudioWritesTheScaledOutput)
     EXPECT_EQ(boxes.lastText(), "Failed to open file");
     EXPECT_EQ(boxes.boxes().back().flags & platform::mb::IconMask, platform::mb::IconExclamation);
     boxes.clear();
-    const std::string full = TempPath("full.wav");
-    std::filesystem::remove(full);  // left by an earlier repetition of this test
-    std::filesystem::create_symlink("/dev/full", full);
-    files.answer(QString::fromStdString(full));
+    // A full disk at the first write: the message, and the file saved before stays whole.
+    const auto saved = ReadFile(path);
+    files.answer(QString::fromStdString(path));
+    savefile::faults::arm(1, savefile::faults::Action::Fail, ENOSPC);
     Command(kCmdSaveAudio);
+    savefile::faults::disarm();
     EXPECT_EQ(boxes.lastText(), "Write error on file");
+    EXPECT_EQ(ReadFile(path), saved);
 }
 
 TEST_F(TarvixDocument, ReplayCommandsPlayAtAPeakOf32000)
