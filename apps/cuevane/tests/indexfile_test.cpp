@@ -18,6 +18,7 @@
 
 #include "fixtures.h"
 #include "orvrecording.h"
+#include "savefile/syscalls.h"
 
 namespace cuevane {
 namespace {
@@ -472,6 +473,149 @@ TEST(IndexFile, AFailedCreateLeavesNoFileAndTheNameSavesLater) {
             static_cast<int>(SaveStatus::CannotOpenOrv));
   EXPECT_EQ(saveOrvIndex(path, "a.wav", rowsOf({{1.0, "A"}})), SaveStatus::Saved);
   EXPECT_EQ(test::itemsOfType(path, 5).size(), 1u);
+}
+
+// A save that made a new data file and then failed removes it, unless another program saved into
+// it meanwhile (here right after the create; this save then fails for want of room): that
+// program's marks stay.
+TEST(IndexFile, AFailedSaveKeepsANewDataFileAnotherProgramSavedInto) {
+  TempDir dir;
+  const std::string path = dir.file("new.orv");
+  for (bool another : {false, true}) {
+    SCOPED_TRACE(another);
+    std::filesystem::remove(path);
+    const int status = saveUnderFileSizeLimit(RLIM_INFINITY, [&] {
+      savefile::faults::armWork(0, [&] {
+        if (another && saveOrvIndex(path, "/other/take.wav", rowsOf({{1.0, "OTHER"}})) != SaveStatus::Saved)
+          ::_exit(101);
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        const rlimit cap{static_cast<rlim_t>(st.st_size), static_cast<rlim_t>(st.st_size)};
+        ::setrlimit(RLIMIT_FSIZE, &cap);  // no room for this save's item
+      });
+      return saveOrvIndex(path, "/rec/take.wav", rowsOf({{1.0, "A"}, {2.0, "B"}}));
+    });
+    EXPECT_EQ(status, static_cast<int>(SaveStatus::WriteFailed));
+    if (another) {
+      const auto items = test::itemsOfType(path, 5);
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0].history, indexHistory("/other/take.wav"));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+}
+
+// Labels of a text index as read back, or "unreadable".
+std::vector<std::string> labelsIn(const std::string& path) {
+  MarkList read;
+  if (!loadTextIndex(path, read)) return {"unreadable"};
+  std::vector<std::string> labels;
+  for (const MarkRow& row : read.rows()) labels.push_back(row.label);
+  return labels;
+}
+
+std::vector<std::string> labelsOf(const MarkList& marks) {
+  std::vector<std::string> labels;
+  for (const MarkRow& row : marks.rows()) labels.push_back(row.label);
+  return labels;
+}
+
+// Every text save, each of its counted calls failing with ENOSPC or EIO or the process killed right
+// before it: afterwards the index reads back as the old marks or the new ones (a failure: the old
+// bytes exactly, and said), a second name shows the same, and the next save works and leaves no
+// temporary file. The in-place rewrite with fewer marks is the case where a kill between the write
+// and the cut would leave new marks followed by old ones.
+TEST(IndexFile, EveryTextSaveUnderFailedCallsAndKillsLeavesOldOrNewMarks) {
+  enum class Kind { New, Replaced, ThroughLink, InPlaceMore, InPlaceFewer };
+  struct Case {
+    const char* name;
+    Kind kind;
+    int oldCount, newCount;
+  } cases[] = {
+      {"a new index", Kind::New, 0, 300},
+      {"an index replaced", Kind::Replaced, 40, 300},
+      {"an index through a symbolic link", Kind::ThroughLink, 40, 300},
+      {"an index with a second name, more marks", Kind::InPlaceMore, 40, 300},
+      {"an index with a second name, fewer marks", Kind::InPlaceFewer, 300, 40},
+  };
+  for (const Case& c : cases) {
+    const MarkList oldMarks = marks(c.oldCount, "OLD"), newMarks = marks(c.newCount, "NEW");
+    int counted = 0;
+    auto prepare = [&](const TempDir& dir) {
+      const std::string target = dir.file("take.txt");
+      if (c.kind != Kind::New) {
+        ASSERT_EQ(saveTextIndex(target, oldMarks), SaveStatus::Saved);
+      }
+      if (c.kind == Kind::ThroughLink) {
+        ASSERT_EQ(::symlink("take.txt", dir.file("link.txt").c_str()), 0);
+      }
+      if (c.kind == Kind::InPlaceMore || c.kind == Kind::InPlaceFewer) {
+        ASSERT_EQ(::link(target.c_str(), dir.file("second.txt").c_str()), 0);
+      }
+    };
+    auto pathIn = [&](const TempDir& dir) { return dir.file(c.kind == Kind::ThroughLink ? "link.txt" : "take.txt"); };
+    {
+      TempDir dir;
+      prepare(dir);
+      savefile::faults::disarm();
+      ASSERT_EQ(saveTextIndex(pathIn(dir), newMarks), SaveStatus::Saved);
+      counted = savefile::faults::calls();
+      ASSERT_GT(counted, 2);
+    }
+    struct Fault {
+      savefile::faults::Action action;
+      int error;
+    };
+    for (Fault fault : {Fault{savefile::faults::Action::Fail, ENOSPC}, Fault{savefile::faults::Action::Fail, EIO},
+                        Fault{savefile::faults::Action::Kill, 0}})
+      for (int index = 0; index < counted; ++index) {
+        SCOPED_TRACE(std::string(c.name) + ", call " + std::to_string(index) +
+                     (fault.action == savefile::faults::Action::Kill ? ", kill" : ", error " + std::to_string(fault.error)));
+        TempDir dir;
+        prepare(dir);
+        const std::string target = dir.file("take.txt");
+        const bool existed = std::filesystem::exists(target);
+        const std::string oldBytes = existed ? test::readText(target) : "";
+        const auto names = namesIn(dir.path());
+        const pid_t child = ::fork();
+        if (child == 0) {
+          savefile::faults::arm(index, fault.action, fault.error);
+          ::_exit(static_cast<int>(saveTextIndex(pathIn(dir), newMarks)));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        ASSERT_TRUE(killed || WIFEXITED(status));
+        const bool saved = !killed && WEXITSTATUS(status) == static_cast<int>(SaveStatus::Saved);
+        const auto labels = std::filesystem::exists(target) ? labelsIn(target) : std::vector<std::string>{};
+        if (saved) {
+          EXPECT_EQ(labels, labelsOf(newMarks));
+        } else if (killed) {
+          EXPECT_TRUE(labels == labelsOf(newMarks) || labels == labelsOf(oldMarks)) << labels.size();
+        } else {
+          EXPECT_EQ(existed ? test::readText(target) : "", oldBytes);
+          EXPECT_EQ(std::filesystem::exists(target), existed);
+        }
+        if (c.kind == Kind::InPlaceMore || c.kind == Kind::InPlaceFewer) {
+          EXPECT_EQ(test::readText(dir.file("second.txt")), test::readText(target));
+        }
+        if (!killed) {
+          auto expected = names;
+          if (saved && !existed) expected.push_back("take.txt");
+          std::sort(expected.begin(), expected.end());
+          EXPECT_EQ(namesIn(dir.path()), expected);
+        }
+        // The next save works and leaves nothing of this one behind.
+        savefile::faults::disarm();
+        ASSERT_EQ(saveTextIndex(pathIn(dir), oldMarks), SaveStatus::Saved);
+        EXPECT_EQ(labelsIn(target), labelsOf(oldMarks));
+        auto expected = names;
+        if (!existed) expected.push_back("take.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(namesIn(dir.path()), expected);
+      }
+  }
 }
 
 // Times beyond what 32 bits of 0.1 ms hold are stored as the farthest time there is (2^31 - 1 and
