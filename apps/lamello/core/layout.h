@@ -9,6 +9,12 @@
 
 namespace lamello {
 
+// The least client area the view takes. Narrower, the plot is too short for the caption under
+// it: "haircell activity" would be written over the time labels at its ends and run into
+// "basilar membrane". (The picture still needs 270 x 220 to be drawn at all; a window that low is
+// left blank and pauses the simulation.)
+constexpr int kLeastViewWidth = 560;
+
 struct LayoutInput {
   int width = 0;      // target rectangle (client area, or the printer's clip box reduced to 3:4)
   int height = 0;

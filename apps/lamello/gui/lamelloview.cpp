@@ -17,6 +17,7 @@ const char* const kJobName = "Lamello";
 
 CLamelloView::CLamelloView(QWidget* parent) : platform::View(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  setMinimumWidth(kLeastViewWidth);
   simulation_ = std::make_unique<Simulation>([this] {
     SignalSource* source = source_.load(std::memory_order_acquire);
     return source ? source->NextSample() : 0.0;

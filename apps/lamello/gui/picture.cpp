@@ -31,7 +31,7 @@ const std::array<platform::Color, 256>& greyPalette() {
 // drawn straight onto the printer, offset by the margin).
 class Canvas {
  public:
-  Canvas(DC& dc, int ox, int oy) : dc_(dc), ox_(ox), oy_(oy) {}
+  Canvas(DC& dc, int ox, int oy, std::vector<Rect>* texts) : dc_(dc), ox_(ox), oy_(oy), texts_(texts) {}
   DC& dc() { return dc_; }
   void moveTo(int x, int y) { dc_.moveTo(x + ox_, y + oy_); }
   void lineTo(int x, int y) { dc_.lineTo(x + ox_, y + oy_); }
@@ -42,18 +42,34 @@ class Canvas {
     }
     dc_.polyline(points);
   }
-  void text(int x, int y, const QString& s) { dc_.textOut(x + ox_, y + oy_, s.toStdString()); }
+  void text(int x, int y, const QString& s) {
+    const std::string t = s.toStdString();
+    note(x + ox_, y + oy_, t);
+    dc_.textOut(x + ox_, y + oy_, t);
+  }
   int width(const QString& s) const { return dc_.textExtent(s.toStdString()).cx; }
   int height(const QString& s) const { return dc_.textExtent(s.toStdString()).cy; }
   void image(int x, int y, const QImage& img) { dc_.drawImage(x + ox_, y + oy_, img); }
   void image(const Rect& r, const QImage& img) {
     dc_.drawImage(Rect{r.left + ox_, r.top + oy_, r.right + ox_, r.bottom + oy_}, img);
   }
-  void label(int x, int y, double frequency) { DrawFrequencyLabel(dc_, x + ox_, y + oy_, frequency); }
+  void label(int x, int y, double frequency) {
+    const std::string t = FrequencyLabelText(frequency);
+    const platform::Size size = dc_.textExtent(t);
+    note(x + ox_ - size.cx, y + oy_ - size.cy / 2, t);
+    DrawFrequencyLabel(dc_, x + ox_, y + oy_, frequency);
+  }
 
  private:
+  // Notes where a text goes on the target.
+  void note(int x, int y, const std::string& t) {
+    const platform::Size size = dc_.textExtent(t);
+    if (texts_) texts_->push_back(Rect{x, y, x + size.cx, y + size.cy});
+  }
+
   DC& dc_;
   int ox_, oy_;
+  std::vector<Rect>* texts_;
 };
 
 // The cochleogram: on the screen the newest Q columns at one pixel each, P rows sampled from
@@ -232,9 +248,14 @@ PictureResult drawPicture(Canvas& c, const Layout& l, const PictureData& d, bool
 
 }  // namespace
 
-void DrawFrequencyLabel(DC& dc, int x, int y, double frequency) {
+std::string FrequencyLabelText(double frequency) {
   char text[32];
   std::snprintf(text, sizeof text, "%d-", static_cast<int>(frequency));
+  return text;
+}
+
+void DrawFrequencyLabel(DC& dc, int x, int y, double frequency) {
+  const std::string text = FrequencyLabelText(frequency);
   const platform::Size size = dc.textExtent(text);
   dc.textOut(x - size.cx, y - size.cy / 2, text);
 }
@@ -261,8 +282,12 @@ PictureResult DrawScreen(DC& dc, const Rect& client, const PictureData& data) {
   {
     DC off(bitmap);
     off.selectFont(platform::pointFont("Courier New", 9));
-    Canvas canvas(off, 0, 0);
+    std::vector<Rect> texts;
+    Canvas canvas(off, 0, 0, &texts);
     result = drawPicture(canvas, l, data, false);
+    // Where the copy puts them on the target.
+    for (Rect& r : texts) r = Rect{r.left + l.m, r.top + l.m, r.right + l.m, r.bottom + l.m};
+    result.texts = std::move(texts);
   }
   dc.drawImage(l.m, l.m, bitmap);
   return result;
@@ -286,8 +311,10 @@ PictureResult DrawPage(DC& dc, const Rect& page, double unitsPerMm, const Pictur
     platform::SavedState saved(dc);
     dc.setClipRect(Rect{l.m, l.m, l.m + l.W, l.m + l.H});
     dc.fillRect(Rect{l.m, l.m, l.m + l.W, l.m + l.H}, 0xffffff);
-    Canvas canvas(dc, l.m, l.m);
+    std::vector<Rect> texts;
+    Canvas canvas(dc, l.m, l.m, &texts);
     result = drawPicture(canvas, l, data, true);
+    result.texts = std::move(texts);
   }
   dc.selectPen(platform::solidPen(u, 0));
   const int m = l.m;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 #include "history.h"
@@ -32,6 +33,7 @@ struct PictureResult {
   bool drawn = false;  // false when the target is below the minimum size
   int loudness = 0;
   Layout layout;
+  std::vector<platform::Rect> texts;  // the extent of every text of the picture, on the target
 };
 
 // The screen: drawn into an off-screen bitmap that is copied to the client area at (m, m).
@@ -51,6 +53,7 @@ PictureResult DrawPage(platform::DC& dc, const platform::Rect& page, double unit
                        const PageTexts& texts);
 
 // "%d-" of the frequency, right edge at x, vertical centre at y, in the DC's font.
+std::string FrequencyLabelText(double frequency);
 void DrawFrequencyLabel(platform::DC& dc, int x, int y, double frequency);
 
 // The settings line of a page.
