@@ -4,7 +4,8 @@
 // byte into a pipe; the user-interface thread reads it in the event loop and ends every loop.
 #include "platform/application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -49,6 +50,20 @@ bool makePipe()
     return true;
 }
 
+// A modal dialog runs its own loop inside the command that opened it, and that command's stack
+// usually holds the dialog itself (an About box, a message box, a file or print dialog). When the
+// display goes, that loop never returns: the process ends from inside it. Destroying the frame
+// would delete such a dialog as the frame's child under the command's feet, so every dialog is
+// first let go of its owner (hidden): it is left alone until the process ends a moment later.
+void releaseDialogsFromTheirOwners()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget() || (!qobject_cast<QDialog*>(window) && window->windowModality() == Qt::NonModal))
+            continue;
+        window->setParent(nullptr);  // also hides it
+    }
+}
+
 }  // namespace
 
 void catchSessionEndSignals()
@@ -91,6 +106,7 @@ void endRunForLostDisplay()
     if (ending || !app || !qapp || QThread::currentThread() != qapp->thread())
         return;
     ending = true;
+    releaseDialogsFromTheirOwners();
     app->endInstance();
 }
 

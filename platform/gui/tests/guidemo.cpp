@@ -5,19 +5,33 @@
 //   -box       ask a Yes/No/Cancel question (No by default) at start-up, print "answer: <id>"
 //   -fill F    write 4096 bytes into file F, print "fill: ok" or "fill: <errno name>", and end
 //              the start-up with failure (status 1)
-//   -ready     print "ready" once the event loop runs (the window is up)
+//   -ready     print "ready" once the event loop runs (the window is up; with -dialog, once the
+//              dialog is up)
+//   -replay    replay a tone, queue after queue, for as long as the program runs
+//   -dialog D  once running, open a modal dialog from a command, as a user would, and leave it
+//              open: about (a dialog on the command's stack), box (a message box), open, save
+//              (file dialogs), print, setup (the printer dialogs), preview (print preview)
+//   -exit      once running (and -ready said), leave through File > Exit
 // At exit the frame saves its placement in "position" and the exit step writes "Exit"/"framed":
 // 1 when the frame and the document still existed.
 #include "platform/application.h"
 #include "platform/dc.h"
 #include "platform/mainframe.h"
+#include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "platform/modaldialog.h"
+#include "platform/printjob.h"
 #include "platform/profile.h"
 #include "platform/view.h"
 #include "platform/wavein.h"
+#include "platform/waveout.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <array>
 #include <cerrno>
@@ -32,6 +46,7 @@ namespace {
 using namespace platform;
 
 constexpr CommandId kCountPane = 59142;
+constexpr CommandId kOpenDialog = 32771;
 
 class DemoOptions : public CommandLineInfo {
 public:
@@ -47,7 +62,16 @@ public:
             fillNext = true;
         else if (isFlag && param == QLatin1String("ready"))
             sayReady = true;
-        else if (fillNext) {
+        else if (isFlag && param == QLatin1String("replay"))
+            replay = true;
+        else if (isFlag && param == QLatin1String("exit"))
+            exitAtOnce = true;
+        else if (isFlag && param == QLatin1String("dialog"))
+            dialogNext = true;
+        else if (dialogNext) {
+            dialog = param;
+            dialogNext = false;
+        } else if (fillNext) {
             fillPath = param;
             fillNext = false;
         }
@@ -57,8 +81,51 @@ public:
     bool askQuestion = false;
     bool fillNext = false;
     bool sayReady = false;
+    bool replay = false;
+    bool exitAtOnce = false;
+    bool dialogNext = false;
+    QString dialog;
     QString fillPath;
 };
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Opens the dialog `kind` (see the flags above) modally and returns when it closes; says "ready"
+// (when asked to) from inside its loop.
+void runDialog(const QString& kind, QWidget* owner, bool sayReady)
+{
+    if (sayReady)
+        QTimer::singleShot(0, [] { say("ready"); });
+    if (kind == QLatin1String("about")) {
+        QDialog about(owner);
+        about.setWindowTitle(QStringLiteral("About Demo"));
+        auto* layout = new QVBoxLayout(&about);
+        layout->addWidget(new QLabel(QStringLiteral("Demo"), &about));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+        layout->addWidget(buttons);
+        runModal(about);
+    } else if (kind == QLatin1String("box")) {
+        messageBox(QStringLiteral("Keep going?"), QStringLiteral("Demo question"), mb::YesNo);
+    } else if (kind == QLatin1String("open") || kind == QLatin1String("save")) {
+        FileDialogRequest request;
+        request.filter = QStringLiteral("Demo Files (*.dmo)|*.dmo||");
+        if (kind == QLatin1String("open"))
+            getOpenFileName(request, owner);
+        else
+            getSaveFileName(request, owner);
+    } else if (kind == QLatin1String("print")) {
+        runPrintJob(owner, "demo", [](DC&, const PageInfo&) {});
+    } else if (kind == QLatin1String("setup")) {
+        runPrintSetup(owner);
+    } else if (kind == QLatin1String("preview")) {
+        PrintPreview(owner, [](DC&, const PageInfo&) {}, [] {}).exec();
+    }
+}
 
 // Writes 4096 bytes into `path`; "ok", or the name of the error that stopped the writing.
 const char* fill(const QString& path)
@@ -100,6 +167,21 @@ public:
     }
     int captured() const { return captured_; }
 
+    void startReplay()
+    {
+        for (std::size_t i = 0; i < buffers_.size(); ++i) {
+            for (std::size_t k = 0; k + 1 < storage_[i].size(); k += 2)
+                storage_[i][k + 1] = char((k / 2) % 50 < 25 ? 16 : -16);  // a square wave
+            buffers_[i] = WaveBuffer{};
+            buffers_[i].data = storage_[i].data();
+            buffers_[i].bytes = static_cast<std::uint32_t>(storage_[i].size());
+        }
+        if (!out_.open(11025, 1, 16, WaveDelivery::toObject(this)))
+            return;
+        for (auto& b : buffers_)
+            out_.write(&b);
+    }
+
 protected:
     void onPaint(DC& dc) override { dc.fillRect(Rect{10, 10, 60, 40}, mark_); }
 
@@ -108,7 +190,11 @@ protected:
         if (event->type() != WaveEvent::eventType())
             return View::event(event);
         const WaveCompletion& c = static_cast<WaveEvent*>(event)->completion();
-        if (!c.stale()) {
+        if (c.stale() || !c.buffer)
+            return true;
+        if (c.kind == WaveCompletionKind::ReplayDone) {
+            out_.write(c.buffer);
+        } else {
             ++captured_;
             in_.addBuffer(c.buffer);
         }
@@ -118,6 +204,7 @@ protected:
 private:
     Color mark_;
     WaveIn in_;
+    WaveOut out_;
     std::array<WaveBuffer, 4> buffers_{};
     std::array<std::vector<char>, 4> storage_{std::vector<char>(4096), std::vector<char>(4096),
                                               std::vector<char>(4096), std::vector<char>(4096)};
@@ -192,11 +279,21 @@ public:
         mainFrame()->show();
         if (options.capture)
             static_cast<DemoFrame*>(mainFrame())->top->startCapture();
-        if (options.sayReady)
-            QTimer::singleShot(0, mainFrame(), [] {
-                std::printf("ready\n");
-                std::fflush(stdout);
+        if (options.replay)
+            static_cast<DemoFrame*>(mainFrame())->top->startReplay();
+        MainFrame* frame = mainFrame();
+        const bool sayReady = options.sayReady;
+        if (!options.dialog.isEmpty()) {
+            addCommand(kOpenDialog, [frame, kind = options.dialog, sayReady] { runDialog(kind, frame, sayReady); });
+            QTimer::singleShot(0, frame, [frame] { frame->routeCommand(kOpenDialog); });
+        } else if (sayReady || options.exitAtOnce) {
+            QTimer::singleShot(0, frame, [frame, sayReady, exitAtOnce = options.exitAtOnce] {
+                if (sayReady)
+                    say("ready");
+                if (exitAtOnce)
+                    frame->routeCommand(cmd::AppExit);
             });
+        }
         return true;
     }
 
