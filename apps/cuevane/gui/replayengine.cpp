@@ -132,6 +132,11 @@ bool ReplayEngine::event(QEvent* event) {
     onDone();
   else if (completion.kind == platform::WaveCompletionKind::ReplayClosed)
     onClosed();
+  else if (completion.kind == platform::WaveCompletionKind::DeviceFailed && !completion.stale() && playing_)
+    // The device stopped of itself (its sound server went away): replay ends as at Stop (the
+    // close report follows), and the user is told, as when the device cannot be opened.
+    platform::messageBox(QStringLiteral("Failed to open replay device"), {},
+                         platform::mb::Ok | platform::mb::IconExclamation);
   return true;
 }
 

@@ -150,8 +150,9 @@ TEST_F(Replay, PlayRightAfterStopWaitsForTheOldDeviceToClose) {
   EXPECT_EQ(played(), samples);  // the new device played its own buffers whole
 }
 
-// A sound server that goes away ends replay as Stop does; the sound layer says why on standard
-// error, once, and no box interrupts the user. The next Play opens a fresh device.
+// A sound server that goes away ends replay as Stop does; the window says so once, as for a device
+// that cannot be opened, and the sound layer says why on standard error. The next Play opens a
+// fresh device.
 TEST_F(Replay, ADeviceThatFailsEndsReplayAsStopDoesAndPlayWorksAgain) {
   for (const bool pausedFirst : {false, true}) {
     SCOPED_TRACE(pausedFirst ? "paused" : "playing");
@@ -165,7 +166,9 @@ TEST_F(Replay, ADeviceThatFailsEndsReplayAsStopDoesAndPlayWorksAgain) {
     platform::soundTestClock().failDevices("once only");
     pump();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "sound: the output device failed: the sound server went away\n");
-    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Failed to open replay device");
+    EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
     EXPECT_FALSE(engine.playing());
     EXPECT_FALSE(engine.paused());
     EXPECT_TRUE(engine.canStart());

@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/dc.h"
+#include "platform/messagebox.h"
 
 namespace muffeo {
 
@@ -118,6 +119,15 @@ bool CChildView::event(QEvent* event)
     if (event->type() != platform::WaveEvent::eventType())
         return View::event(event);
     const platform::WaveCompletion& completion = static_cast<platform::WaveEvent*>(event)->completion();
+    if (completion.kind == platform::WaveCompletionKind::DeviceFailed) {
+        // The device stopped of itself (its sound server went away): replay is silent until the
+        // next click opens it again, and the user is told, as when it cannot be opened.
+        if (!completion.stale()) {
+            replayer_.Close();
+            platform::messageBox(QStringLiteral("Failed to open replay device"), {}, platform::mb::IconExclamation);
+        }
+        return true;
+    }
     if (!replayer_.Belongs(completion))
         return true;  // left over from an earlier opening
     if (completion.kind == platform::WaveCompletionKind::ReplayDone) {

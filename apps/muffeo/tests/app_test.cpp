@@ -181,9 +181,9 @@ TEST_F(MuffeoApp, WithoutAReplayDeviceEachStartWarnsAndTheProgramRunsOn)
     EXPECT_EQ(boxes.boxes().size(), 3u) << "nothing on: nothing to open";
 }
 
-// A sound server that goes away silences replay as switching the sources off does; the sound layer
-// says why on standard error, once, and no box interrupts the user. The sources stay on, and the
-// next click opens a fresh device.
+// A sound server that goes away silences replay as switching the sources off does; the window says
+// so once, as for a device that cannot be opened, and the sound layer says why on standard error.
+// The sources stay on, and the next click opens a fresh device.
 TEST_F(MuffeoApp, ADeviceThatFailsSilencesReplayAndTheNextClickTriesAgain)
 {
     writeGoodSources();
@@ -197,7 +197,9 @@ TEST_F(MuffeoApp, ADeviceThatFailsSilencesReplayAndTheNextClickTriesAgain)
     platform::soundTestClock().failDevices("once only");
     pump();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "sound: the output device failed: the sound server went away\n");
-    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText(), "Failed to open replay device");
+    EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
     EXPECT_FALSE(app->replayer().IsOpen());
     EXPECT_EQ(app->replayer().QueuedCount(), 0);
     EXPECT_TRUE(processing().sourceOn(kMusic));
@@ -211,7 +213,7 @@ TEST_F(MuffeoApp, ADeviceThatFailsSilencesReplayAndTheNextClickTriesAgain)
         play(kBlock);
     EXPECT_EQ(app->replayer().QueuedCount(), 4);
     EXPECT_EQ(replayed().size(), std::size_t(2 * kBlock));
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "the new device plays on without a word";
 }
 
 TEST_F(MuffeoApp, SwitchingOffAndOnAgainQuicklyKeepsFourBuffersInFlight)
