@@ -39,7 +39,16 @@ void CompletionQueue::push(WaveCompletion completion)
 
 void CompletionQueue::drain()
 {
+    // A callback that queues a buffer again may make a completion at once (a capture backlog fills
+    // it): the delivery already running on this thread hands that over next, after it returns.
+    thread_local const CompletionQueue* delivering = nullptr;
+    if (delivering == this)
+        return;
     std::lock_guard deliver(deliverMutex_);
+    delivering = this;
+    struct Done {
+        ~Done() { delivering = nullptr; }
+    } done;
     for (;;) {
         WaveCompletion c;
         {

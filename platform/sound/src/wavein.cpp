@@ -22,6 +22,7 @@ bool WaveIn::isOpen() const { return engine_->isOpen(); }
 bool WaveIn::isRunning() const { return engine_->isRunning(); }
 std::uint64_t WaveIn::session() const { return engine_->session(); }
 std::uint64_t WaveIn::framesCaptured() const { return engine_->framesCaptured(); }
+std::uint64_t WaveIn::framesLost() const { return engine_->framesLost(); }
 const std::string& WaveIn::errorText() const
 {
     if (std::string failure = engine_->failure(); !failure.empty())

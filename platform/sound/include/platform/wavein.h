@@ -14,7 +14,15 @@
 // Completions of reset/stop/close arrive after the call has returned (window delivery) and are
 // marked handedBack; those of reset and close are stale, while a stop keeps the session (the part
 // buffer holds real samples). The destructor closes the device. Calls on a closed device fail
-// harmlessly (false). With no buffer queued, captured frames are dropped.
+// harmlessly (false).
+//
+// While no buffer is queued (the owner is late to queue one again), what the device captures waits
+// in a backlog of one second of sound; addBuffer fills the buffer from it at once, so a full one
+// comes back straight away (with callback delivery, on the thread that queued it; from inside the
+// callback, after the callback returns). An owner late by less than the backlog loses nothing.
+// Frames that arrive while the backlog is full are lost: framesLost() counts them, and when the
+// owner queues again after such a stall, standard error says how much sound it cost. stop(),
+// reset() and close() empty the backlog.
 //
 // A device that stops delivering of itself (its sound server went away or stopped answering)
 // hands every queued buffer back and then sends a DeviceFailed completion; from then on it counts
@@ -61,6 +69,8 @@ public:
     std::uint64_t session() const;
     // Frames captured into buffers since open.
     std::uint64_t framesCaptured() const;
+    // Frames lost since open: captured while no buffer was queued and the backlog was full.
+    std::uint64_t framesLost() const;
     // Why the last open failed ("" after a successful one), or why the device then stopped of
     // itself (after a DeviceFailed completion).
     const std::string& errorText() const;
