@@ -1,14 +1,12 @@
 // The PortAudio backend: callback streams on the default devices (a JACK server's when one runs),
 // float samples, our own resampling where a device refuses the rate asked for.
 
-#include "portaudioworker.h"
+#include "portaudiolib.h"
 #include "resampler.h"
 #include "sampleconvert.h"
 #include "sounddevice.h"
 
 #include <portaudio.h>
-#include <alsa/asoundlib.h>
-#include <jack/jack.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,76 +40,33 @@ constexpr double kSilentSeconds = 2.0;
 constexpr int kSilentPeriods = 16;
 constexpr const char* kNoAnswer = "the sound server does not answer";
 
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-void quietJack(const char*) {}
-
-std::atomic<bool> gTerminated{false};
-// A call was abandoned to a server that did not answer: PortAudio's state is left as it is at exit
-// (closing a stream whose stop never returned trips PortAudio's own assertions).
-std::atomic<bool> gAbandoned{false};
-
-// onPortAudioThread, noting an abandoned call.
-bool paCall(const std::function<void()>& call, std::chrono::milliseconds deadline, std::function<void()> cleanUp = {})
-{
-    if (onPortAudioThread(call, deadline, std::move(cleanUp)))
-        return true;
-    gAbandoned = true;
-    return false;
-}
-
 double secondsNow()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Initialises PortAudio once for the process, with the sound stacks' diagnostics silenced.
-// Gives PortAudio's error (paNoError when it is ready; paTimedOut when the server did not answer).
-PaError portAudioStart()
-{
-    static const PaError result = [] {
-        snd_lib_error_set_handler(quietAlsa);
-        jack_set_error_function(quietJack);
-        jack_set_info_function(quietJack);
-        setenv("JACK_NO_START_SERVER", "1", 0);  // look for a running server, never start one
-        auto e = std::make_shared<std::atomic<PaError>>(paNotInitialized);
-        if (!onPortAudioThread([e] { *e = Pa_Initialize(); }, kInitialiseLimit))
-            return PaError(paTimedOut);
-        if (*e != paNoError)
-            return PaError(*e);
-        std::atexit([] {
-            gTerminated = true;
-            if (!gAbandoned)
-                onPortAudioThread([] { Pa_Terminate(); }, kCloseLimit);
-        });
-        return PaError(paNoError);
-    }();
-    return result;
-}
-
-std::string errorText(PaError e) { return e == paTimedOut ? kNoAnswer : Pa_GetErrorText(e); }
-
 // On the PortAudio thread from here to the stream classes.
 
 // The device to use: a running JACK server's default, else the default host's.
-PaDeviceIndex chooseDevice(bool capture)
+PaDeviceIndex chooseDevice(const PortAudioCalls& pa, bool capture)
 {
-    const PaHostApiIndex jack = Pa_HostApiTypeIdToHostApiIndex(paJACK);
+    const PaHostApiIndex jack = pa.hostApiIndex(paJACK);
     if (jack >= 0) {
-        const PaHostApiInfo* info = Pa_GetHostApiInfo(jack);
+        const PaHostApiInfo* info = pa.hostApiInfo(jack);
         const PaDeviceIndex d = capture ? info->defaultInputDevice : info->defaultOutputDevice;
         if (d != paNoDevice)
             return d;
     }
-    return capture ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+    return capture ? pa.defaultInputDevice() : pa.defaultOutputDevice();
 }
 
-std::string missingDevice(bool capture)
+std::string missingDevice(const PortAudioCalls& pa, bool capture)
 {
-    if (chooseDevice(capture) != paNoDevice)
+    if (chooseDevice(pa, capture) != paNoDevice)
         return {};
     std::string apis;
-    for (PaHostApiIndex i = 0; i < Pa_GetHostApiCount(); ++i)
-        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i))
+    for (PaHostApiIndex i = 0; i < pa.hostApiCount(); ++i)
+        if (const PaHostApiInfo* info = pa.hostApiInfo(i))
             apis += (apis.empty() ? "" : ", ") + std::string(info->name);
     return std::string("PortAudio found no sound ") + (capture ? "input" : "output") + " device (through " +
            (apis.empty() ? "no host API" : apis) + ")";
@@ -127,14 +82,15 @@ struct OpenedStream {
 
 // Opens (without starting) a callback stream in one direction at `format`'s rate when the device takes it, else at
 // the device's own rate; channels as asked when the device has them, else as many as it has.
-void openStream(bool capture, const StreamFormat& format, PaStreamCallback* callback, void* user, OpenedStream& into)
+void openStream(const PortAudioCalls& pa, bool capture, const StreamFormat& format, PaStreamCallback* callback,
+                void* user, OpenedStream& into)
 {
-    const PaDeviceIndex device = chooseDevice(capture);
+    const PaDeviceIndex device = chooseDevice(pa, capture);
     if (device == paNoDevice) {
         into.error = capture ? "no sound input device" : "no sound output device";
         return;
     }
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    const PaDeviceInfo* info = pa.deviceInfo(device);
     const int maxChannels = capture ? info->maxInputChannels : info->maxOutputChannels;
     PaStreamParameters p{};
     p.device = device;
@@ -144,14 +100,14 @@ void openStream(bool capture, const StreamFormat& format, PaStreamCallback* call
     const PaStreamParameters* in = capture ? &p : nullptr;
     const PaStreamParameters* out = capture ? nullptr : &p;
     into.rate = format.rate;
-    if (Pa_IsFormatSupported(in, out, into.rate) != paFormatIsSupported)
+    if (pa.isFormatSupported(in, out, into.rate) != paFormatIsSupported)
         into.rate = int(std::lround(info->defaultSampleRate));
     into.channels = p.channelCount;
-    const PaError e = Pa_OpenStream(&into.stream, in, out, into.rate, paFramesPerBufferUnspecified, paClipOff, callback, user);
+    const PaError e = pa.openStream(&into.stream, in, out, into.rate, paFramesPerBufferUnspecified, paClipOff, callback, user);
     if (e != paNoError) {
         into.stream = nullptr;
-        into.error = Pa_GetErrorText(e);
-    } else if (const PaStreamInfo* info = Pa_GetStreamInfo(into.stream)) {
+        into.error = pa.errorText(e);
+    } else if (const PaStreamInfo* info = pa.streamInfo(into.stream)) {
         into.outputLatency = info->outputLatency;
     }
 }
@@ -185,19 +141,22 @@ protected:
                       DeviceClient& client, std::string& error)
     {
         release();
-        if (const PaError e = portAudioStart(); e != paNoError) {
-            error = "PortAudio cannot start: " + errorText(e);
+        std::string why;
+        const std::shared_ptr<PortAudioGeneration> gen = portAudioForNewStream(kInitialiseLimit, why);
+        if (!gen) {
+            error = "PortAudio cannot start: " + why;
             return false;
         }
+        const PortAudioCalls& pa = gen->pa;
         auto context = std::make_shared<StreamContext>();
         auto opened = std::make_shared<OpenedStream>();
         // A stream opened after its caller gave up is left open, never started: its callbacks
         // would reach nothing anyway (`context` lives on with the call).
-        const bool answered = paCall(
-            [context, opened, capture, format] {
-                openStream(capture, format, &WatchedStream::callback, context.get(), *opened);
+        const bool answered = gen->call(
+            [pa, context, opened, capture, format] {
+                openStream(pa, capture, format, &WatchedStream::callback, context.get(), *opened);
                 if (opened->stream)
-                    Pa_SetStreamFinishedCallback(opened->stream, &WatchedStream::finished);
+                    pa.setStreamFinishedCallback(opened->stream, &WatchedStream::finished);
             },
             kOpenLimit);
         if (!answered) {
@@ -212,34 +171,38 @@ protected:
         context->rate = opened->rate;
         context->outputChannels = capture ? 0 : opened->channels;
         if (!prepare(*opened, error)) {
-            paCall([stream, context] { Pa_CloseStream(stream); }, kCloseLimit);
+            gen->call([pa, stream, context] { pa.closeStream(stream); }, kCloseLimit);
             return false;
         }
         context->owner = this;
         context->lastCall = secondsNow();
         auto started = std::make_shared<PaError>(paNoError);
-        if (!paCall([stream, started] { *started = Pa_StartStream(stream); }, kOpenLimit,
-                    [stream, context] { Pa_AbortStream(stream); })) {
+        if (!gen->call([pa, stream, started] { *started = pa.startStream(stream); }, kOpenLimit,
+                       [pa, stream, context] { pa.abortStream(stream); })) {
             detach(*context);
             error = std::string(kNoAnswer) + " (starting a stream)";
             return false;
         }
         if (*started != paNoError) {
             detach(*context);
-            error = Pa_GetErrorText(*started);
-            paCall([stream, context] { Pa_CloseStream(stream); }, kCloseLimit);
+            error = pa.errorText(*started);
+            gen->call([pa, stream, context] { pa.closeStream(stream); }, kCloseLimit);
             return false;
         }
         stream_ = stream;
         context_ = std::move(context);
+        gen_ = gen;
         client_ = &client;
+        lostAtClose_.clear();
         stopWatching_ = false;
         watcher_ = std::thread([this] { watch(); });
         return true;
     }
 
     // Stops and closes the stream; one whose server does not answer in time is abandoned (its
-    // callbacks reach nothing any more). No callback runs into this object after it returns.
+    // callbacks reach nothing any more), and one whose server has gone is left as it is (see
+    // portaudiolib.h), which failureAtClose() then tells. No callback runs into this object after
+    // it returns.
     void release()
     {
         if (!stream_)
@@ -251,17 +214,40 @@ protected:
         watchWake_.notify_all();
         watcher_.join();
         detach(*context_);
-        if (!gTerminated) {  // at exit PortAudio closes what is left itself
-            // Aborting returns once the callback has finished; a stream whose stop does not
-            // return in time is left as it is, never closed.
+        if (!portAudioTerminating()) {  // at exit PortAudio closes what is left itself
             PaStream* stream = stream_;
-            if (paCall([stream, context = context_] { Pa_AbortStream(stream); }, kCloseLimit))
-                paCall([stream, context = context_] { Pa_CloseStream(stream); }, kCloseLimit);
+            const PortAudioCalls& pa = gen_->pa;
+            // PortAudio marks every stream inactive when its server shuts down; one we have not
+            // stopped and that did not end of itself is inactive only then, and stopping it would
+            // wait for a cycle that never comes. (A plain read of the stream's state: safe
+            // outside PortAudio's thread, which may be stuck.)
+            bool serverGone = !context_->finished && pa.isStreamActive(stream) == 0;
+            // Aborting returns once the last callback has finished (PortAudio then reports the
+            // stream finished), or when the server shuts down meanwhile; a stream whose stop does
+            // not return in time is left as it is, never closed.
+            if (!serverGone) {
+                if (gen_->call([pa, stream, context = context_] { pa.abortStream(stream); }, kCloseLimit)) {
+                    serverGone = !context_->finished;
+                    if (!serverGone)
+                        gen_->call([pa, stream, context = context_] { pa.closeStream(stream); }, kCloseLimit);
+                } else {
+                    lostAtClose_ = std::string(kNoAnswer) + " (stopping a stream)";
+                }
+            }
+            if (serverGone) {
+                // Closing it would trip PortAudio's own checks on a connection that has gone.
+                gen_->markSpent();
+                lostAtClose_ = "the sound server went away";
+            }
         }
         stream_ = nullptr;
         context_.reset();
+        gen_.reset();
         client_ = nullptr;
     }
+
+    // Why the last release found the stream's server gone ("" when it stopped as asked).
+    const std::string& lostAtClose() const { return lostAtClose_; }
 
     // One period of the running stream, on PortAudio's callback thread.
     virtual void process(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo* time) = 0;
@@ -318,6 +304,8 @@ private:
 
     PaStream* stream_ = nullptr;
     std::shared_ptr<StreamContext> context_;
+    std::shared_ptr<PortAudioGeneration> gen_;
+    std::string lostAtClose_;
     DeviceClient* client_ = nullptr;
     std::thread watcher_;
     std::mutex watchMutex_;
@@ -345,6 +333,7 @@ public:
     }
 
     void close() override { release(); }
+    std::string failureAtClose() const override { return lostAtClose(); }
 
 private:
     void process(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*) override
@@ -398,6 +387,7 @@ public:
     }
 
     void close() override { release(); }
+    std::string failureAtClose() const override { return lostAtClose(); }
 
     std::uint64_t heardFrames(std::uint64_t pulled) const override
     {
@@ -491,10 +481,12 @@ private:
 
 std::string portAudioMissingDevice(bool capture)
 {
-    if (const PaError e = portAudioStart(); e != paNoError)
-        return "PortAudio cannot start: " + errorText(e);
+    std::string why;
+    const std::shared_ptr<PortAudioGeneration> gen = portAudioForNewStream(kInitialiseLimit, why);
+    if (!gen)
+        return "PortAudio cannot start: " + why;
     auto missing = std::make_shared<std::string>();
-    if (!onPortAudioThread([missing, capture] { *missing = missingDevice(capture); }, kOpenLimit))
+    if (!gen->call([pa = gen->pa, missing, capture] { *missing = missingDevice(pa, capture); }, kOpenLimit))
         return std::string("PortAudio cannot list its devices: ") + kNoAnswer;
     return *missing;
 }

@@ -17,34 +17,16 @@ struct Task {
     State state = Waiting;
 };
 
-// The thread and its queue live as long as the process (never destroyed: a thread stuck in a
-// call must not meet a destroyed queue at exit).
-class Worker {
-public:
-    Worker() { std::thread([this] { run(); }).detach(); }
+}  // namespace
 
-    bool call(const std::function<void()>& f, std::chrono::milliseconds deadline, std::function<void()> cleanUp)
-    {
-        auto task = std::make_shared<Task>();
-        task->call = f;
-        task->cleanUp = std::move(cleanUp);
-        std::unique_lock lock(mutex_);
-        queue_.push_back(task);
-        wake_.notify_all();
-        if (done_.wait_for(lock, deadline, [&] { return task->state == Task::Done; }))
-            return true;
-        task->state = task->state == Task::Running ? Task::AbandonedRunning : Task::Abandoned;
-        return false;
-    }
-
-private:
+struct PortAudioThread::State {
     void run()
     {
-        std::unique_lock lock(mutex_);
+        std::unique_lock lock(mutex);
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty(); });
-            const std::shared_ptr<Task> task = queue_.front();
-            queue_.pop_front();
+            wake.wait(lock, [&] { return !queue.empty(); });
+            const std::shared_ptr<Task> task = queue.front();
+            queue.pop_front();
             if (task->state == Task::Abandoned)
                 continue;  // given up before it began
             task->state = Task::Running;
@@ -60,22 +42,40 @@ private:
                 continue;
             }
             task->state = Task::Done;
-            done_.notify_all();
+            done.notify_all();
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<std::shared_ptr<Task>> queue_;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<std::shared_ptr<Task>> queue;
 };
 
-}  // namespace
+PortAudioThread::PortAudioThread() : state_(new State)  // never freed: see the class
+{
+    std::thread([state = state_] { state->run(); }).detach();
+}
+
+bool PortAudioThread::call(const std::function<void()>& f, std::chrono::milliseconds deadline,
+                           std::function<void()> cleanUp)
+{
+    auto task = std::make_shared<Task>();
+    task->call = f;
+    task->cleanUp = std::move(cleanUp);
+    std::unique_lock lock(state_->mutex);
+    state_->queue.push_back(task);
+    state_->wake.notify_all();
+    if (state_->done.wait_for(lock, deadline, [&] { return task->state == Task::Done; }))
+        return true;
+    task->state = task->state == Task::Running ? Task::AbandonedRunning : Task::Abandoned;
+    return false;
+}
 
 bool onPortAudioThread(const std::function<void()>& call, std::chrono::milliseconds deadline,
                        std::function<void()> cleanUp)
 {
-    static Worker* worker = new Worker;  // see Worker
-    return worker->call(call, deadline, std::move(cleanUp));
+    static PortAudioThread* thread = new PortAudioThread;  // see PortAudioThread
+    return thread->call(call, deadline, std::move(cleanUp));
 }
 
 }  // namespace platform

@@ -13,9 +13,25 @@
 
 namespace platform {
 
-// Runs `call` on the PortAudio thread and waits for it at most `deadline`. True when it ran to the
-// end in time. False when it did not: `cleanUp` (when given) then runs on the PortAudio thread once
-// `call` has ended, if it ever does; when `call` had not begun, neither runs.
+// One such thread. It lives as long as the process (never destroyed: a thread stuck in a call
+// must not meet a destroyed queue at exit), so make one with `new` and keep the pointer.
+class PortAudioThread {
+public:
+    PortAudioThread();
+    PortAudioThread(const PortAudioThread&) = delete;
+    PortAudioThread& operator=(const PortAudioThread&) = delete;
+
+    // Runs `call` on the thread and waits for it at most `deadline`. True when it ran to the end in
+    // time. False when it did not: `cleanUp` (when given) then runs on the thread once `call` has
+    // ended, if it ever does; when `call` had not begun, neither runs.
+    bool call(const std::function<void()>& call, std::chrono::milliseconds deadline, std::function<void()> cleanUp = {});
+
+private:
+    struct State;
+    State* state_;
+};
+
+// PortAudioThread::call on one thread kept for the process.
 bool onPortAudioThread(const std::function<void()>& call, std::chrono::milliseconds deadline,
                        std::function<void()> cleanUp = {});
 

@@ -72,6 +72,9 @@ public:
     virtual ~CaptureDevice() = default;
     virtual bool open(const StreamFormat& format, CaptureSink& sink, std::string& error) = 0;
     virtual void close() = 0;
+    // Why the last close() found that the device had stopped of itself at that moment (its sound
+    // server went away just then); "" when it stopped as asked.
+    virtual std::string failureAtClose() const { return {}; }
 };
 
 class ReplayDevice {
@@ -79,6 +82,8 @@ public:
     virtual ~ReplayDevice() = default;
     virtual bool open(const StreamFormat& format, ReplaySource& source, std::string& error) = 0;
     virtual void close() = 0;
+    // As CaptureDevice::failureAtClose.
+    virtual std::string failureAtClose() const { return {}; }
     // How many of the `pulled` queued frames (counted as queuedFramesPulled() counts them) have
     // been heard: what still sits in a converter or in the device's buffers, or waits out its
     // latency, has not. Never more than has reached the device's output. Called from any thread

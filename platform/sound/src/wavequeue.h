@@ -110,16 +110,37 @@ protected:
         if (!device)
             return false;
         device->close();  // no push or pull runs after this
+        const std::string lost = device->failureAtClose();
         {
             std::lock_guard lock(mutex_);
             if (!open_)
                 return false;  // it had failed: everything came back then
             handBackAll(kind);
             open_ = false;
+            if (!lost.empty()) {  // it failed just as it closed: said as a failure that came first
+                failure_ = lost;
+                complete(nullptr, WaveCompletionKind::DeviceFailed, false);
+            }
             closedLocked();
         }
+        if (!lost.empty())
+            sayFailed(lost);
         completions_.drain();
         return true;
+    }
+
+    // The sound layer's own line on a device that stopped of itself, for a window's device (a
+    // window's message only says that it failed).
+    void sayFailed(const std::string& why)
+    {
+        constexpr bool capture = std::is_same_v<Device, CaptureDevice>;
+        bool forWindow = false;
+        {
+            std::lock_guard lock(mutex_);
+            forWindow = forWindow_;
+        }
+        if (forWindow)
+            std::fprintf(stderr, "sound: the %s device failed: %s\n", capture ? "input" : "output", why.c_str());
     }
 
     // The device stopped of itself (DeviceClient::deviceFailed, on a thread of the device's): as a
@@ -129,8 +150,6 @@ protected:
     template <class BeforeStop, class ClosedLocked>
     void failQueue(WaveCompletionKind kind, const std::string& why, BeforeStop beforeStop, ClosedLocked closedLocked)
     {
-        constexpr bool capture = std::is_same_v<Device, CaptureDevice>;
-        bool forWindow = false;
         {
             std::lock_guard lock(mutex_);
             if (!open_ || !device_)
@@ -140,12 +159,10 @@ protected:
             open_ = false;
             failed_ = std::move(device_);
             failure_ = why;
-            forWindow = forWindow_;
             complete(nullptr, WaveCompletionKind::DeviceFailed, false);
             closedLocked();
         }
-        if (forWindow)  // as for a failed open: the window's message only says that it failed
-            std::fprintf(stderr, "sound: the %s device failed: %s\n", capture ? "input" : "output", why.c_str());
+        sayFailed(why);
         completions_.drain();
     }
 

@@ -118,6 +118,12 @@ public:
         }
     }
     bool running() const { return running_; }
+    // Starts it again under the same name after it was killed or terminated.
+    bool restart()
+    {
+        running_ = start();
+        return running_;
+    }
     void signal(int sig)
     {
         ::kill(pid_, sig);
@@ -326,4 +332,128 @@ TEST(PortAudioServerLoss, AServerThatStopsRunningItsCyclesFailsTheStreamAndNoCal
     WaveIn in;
     EXPECT_FALSE(in.open(rate, 2, 16, WaveDelivery::toObject(&rec)));
     EXPECT_NE(in.errorText().find("does not answer"), std::string::npos) << in.errorText();
+}
+
+namespace {
+
+// Capture until `filled` buffers have come, within the wait's bound; false when it never ran.
+bool captureSome(WaveIn& in, Recorder& rec, BufferSet& set, std::size_t buffers)
+{
+    std::size_t filled = 0;
+    rec.onEvent = [&](const WaveCompletion& c) {
+        if (c.kind == WaveCompletionKind::CaptureData && !c.handedBack) {
+            ++filled;
+            in.addBuffer(c.buffer);
+        }
+    };
+    if (!in.open(44100, 2, 16, WaveDelivery::toObject(&rec)))
+        return false;
+    for (auto& b : set.buffers)
+        in.addBuffer(&b);
+    in.start();
+    return waitFor([&] { return filled >= buffers; });
+}
+
+std::size_t indexOf(const Recorder& rec, WaveCompletionKind kind)
+{
+    for (std::size_t i = 0; i < rec.seen.size(); ++i)
+        if (rec.seen[i].kind == kind)
+            return i;
+    return rec.seen.size();
+}
+
+}  // namespace
+
+// The server is killed and started again under its name: the program's next Start uses the new
+// server (PortAudio is started afresh for it), for replay and capture, and again after a second
+// restart; a Start while no server runs fails at once with a reason.
+TEST(PortAudioServerLoss, AServerStartedAgainUnderItsNameServesTheNextStart)
+{
+    if (!isChild())
+        return runInChild();
+    START_PRIVATE_SERVER(server, "restart");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first restart" : "second restart");
+        {
+            EndlessReplay replay;
+            ASSERT_NO_FATAL_FAILURE(replay.start());
+            server.signal(SIGKILL);
+            ASSERT_TRUE(waitFor([&] { return indexOf(replay.rec, WaveCompletionKind::DeviceFailed) < replay.rec.seen.size(); }))
+                << "the failure never reached the program";
+        }
+        {
+            Recorder rec;
+            WaveOut out;
+            EXPECT_FALSE(out.open(44100, 2, 16, WaveDelivery::toObject(&rec))) << "no server runs";
+            EXPECT_FALSE(out.errorText().empty());
+        }
+        ASSERT_TRUE(server.restart()) << "jackd did not start again";
+        {
+            EndlessReplay replay;
+            ASSERT_NO_FATAL_FAILURE(replay.start()) << "replay after the restart";
+            EXPECT_TRUE(replay.out.close());
+        }
+        {
+            BufferSet set(4, 1024 * 4);
+            Recorder rec;
+            WaveIn in;
+            ASSERT_TRUE(captureSome(in, rec, set, 3)) << "capture after the restart: " << in.errorText();
+            EXPECT_TRUE(in.close());
+        }
+    }
+}
+
+// The server dies while the program stops its devices (Stop, or the exit): every close returns,
+// the process lives on, and the device reports its failure as one noticed later does. The server
+// is first stopped, so that the devices' stop waits for it, and then killed.
+TEST(PortAudioServerLoss, ADeviceClosedAsItsServerDiesEndsWithAFailure)
+{
+    if (!isChild())
+        return runInChild();
+    START_PRIVATE_SERVER(server, "close-at-death");
+
+    EndlessReplay replay;
+    ASSERT_NO_FATAL_FAILURE(replay.start());
+    BufferSet set(4, 1024 * 4);
+    Recorder rec;
+    WaveIn in;
+    ASSERT_TRUE(captureSome(in, rec, set, 3)) << in.errorText();
+
+    server.signal(SIGSTOP);
+    std::thread killer([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the kill lands while the stop waits
+        server.signal(SIGKILL);
+    });
+    const bool replayClosed = replay.out.close();
+    const bool captureClosed = in.close();
+    killer.join();
+    EXPECT_TRUE(replayClosed);
+    EXPECT_TRUE(captureClosed);
+    pump();
+    for (Recorder* r : {&replay.rec, &rec}) {
+        const std::size_t at = indexOf(*r, WaveCompletionKind::DeviceFailed);
+        ASSERT_LT(at, r->seen.size()) << "the failure was not reported";
+    }
+    ASSERT_GE(replay.rec.seen.size(), 2u);
+    EXPECT_EQ(replay.rec.seen.back().kind, WaveCompletionKind::ReplayClosed);
+    EXPECT_FALSE(replay.out.errorText().empty());
+    EXPECT_FALSE(in.errorText().empty());
+    std::printf("[ failure  ] %s / %s\n", replay.out.errorText().c_str(), in.errorText().c_str());
+}
+
+// The server goes away while no stream is open, and the program then ends: it ends normally (the
+// parent checks the status), without PortAudio's checks on the connection that has gone.
+TEST(PortAudioServerLoss, AProgramWhoseServerWentAwayWhileIdleEndsNormally)
+{
+    if (!isChild())
+        return runInChild();
+    START_PRIVATE_SERVER(server, "idle-loss");
+
+    {
+        EndlessReplay replay;
+        ASSERT_NO_FATAL_FAILURE(replay.start());
+        EXPECT_TRUE(replay.out.close());
+    }
+    server.signal(SIGKILL);
 }

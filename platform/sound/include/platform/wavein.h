@@ -26,8 +26,9 @@
 //
 // A device that stops delivering of itself (its sound server went away or stopped answering)
 // hands every queued buffer back and then sends a DeviceFailed completion; from then on it counts
-// as closed (errorText() says why, close() only releases what is left and returns false). No
-// open, start, stop or close waits on the sound server without a bound.
+// as closed (errorText() says why, close() only releases what is left and returns false). One
+// whose server goes just as close() runs is closed all the same, and the DeviceFailed completion
+// comes after the buffers. No open, start, stop or close waits on the sound server without a bound.
 //
 // Samples arrive at the rate and channel count asked for: the backend resamples and mixes or
 // duplicates channels where the device cannot run the format itself. The backend is chosen at

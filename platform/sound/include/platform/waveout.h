@@ -20,7 +20,9 @@
 // A device that stops playing of itself (its sound server went away or stopped answering) hands
 // every queued buffer back, sends a DeviceFailed completion and then ReplayClosed; from then on it
 // counts as closed (errorText() says why, close() only releases what is left and returns false).
-// No open, write, stop or close waits on the sound server without a bound.
+// One whose server goes just as close() runs is closed all the same, and the DeviceFailed
+// completion comes after the buffers, before ReplayClosed. No open, write, stop or close waits on
+// the sound server without a bound.
 //
 // Any rate from 1000 to 192000 Hz plays; the backend resamples where the device refuses it, and
 // converts mono and 8-bit samples as needed. The file backend writes exactly the bytes queued, in
