@@ -1,14 +1,15 @@
 #include "platform/printpage.h"
 
 #include <cstdlib>
+#include <string_view>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
+
+#include "platform/filereplace.h"
 
 namespace platform {
 
@@ -35,12 +36,14 @@ bool printPage(QPagedPaintDevice& device, const PagePainter& paint, const std::s
 
 bool printPageToPdf(const std::string& path, const PagePainter& paint, const PdfOptions& options,
                     std::string* error) {
-  const QString target = QString::fromStdString(path);
-  // Write next to the target and rename on success, so a failed job leaves an older file intact.
-  const QString temp = target + QStringLiteral(".part");
+  // The page is made in memory and written old-or-new: a temporary file of its own beside the
+  // target, every write checked, renamed over the target only when whole. A full disk leaves an
+  // older file as it was, and two jobs writing one path at once each finish whole.
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
   bool ok = false;
   {
-    QPdfWriter writer(temp);
+    QPdfWriter writer(&pdf);
     writer.setResolution(options.dpi);
     writer.setTitle(QString::fromStdString(options.title));
     writer.setCreator(QStringLiteral("Orvane"));
@@ -49,14 +52,12 @@ bool printPageToPdf(const std::string& path, const PagePainter& paint, const Pdf
                                      QMarginsF(0, 0, 0, 0)));
     ok = printPage(writer, paint, options.title, false);
   }
+  std::string reason = "the page could not be drawn";
   if (ok) {
-    QFile::remove(target);
-    ok = QFile::rename(temp, target);
+    const QByteArray& bytes = pdf.data();
+    ok = replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), &reason);
   }
-  if (!ok) {
-    QFile::remove(temp);
-    if (error) *error = "Cannot write the PDF file '" + path + "'.";
-  }
+  if (!ok && error) *error = "Cannot write the PDF file '" + path + "': " + reason + ".";
   return ok;
 }
 

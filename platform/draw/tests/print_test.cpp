@@ -2,12 +2,18 @@
 // forced-PDF print job, and the preview whose Print button reaches the program's command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,22 +135,80 @@ TEST(DrawPrinting, SameRoutineReachesAnImageAndAPage) {
   EXPECT_NE(text.find("Level"), std::string::npos) << text;
 }
 
-TEST(DrawPrinting, UnwritablePdfFailsAndKeepsTheOldFile) {
+TEST(DrawPrinting, APdfInAMissingFolderFails) {
   TempDir dir;
   std::string error;
   EXPECT_FALSE(printPageToPdf(dir.file("missing/dir/page.pdf"), drawPage, {}, &error));
   EXPECT_NE(error.find("missing/dir/page.pdf"), std::string::npos);
 
-  // A job that cannot write its output leaves an earlier file as it was (here the file the job
-  // writes first is blocked by a directory of that name).
+}
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A full disk (here a file-size limit of 4 KiB, SIGXFSZ ignored as every program does): the job
+// fails and an earlier PDF stays as it was, with nothing left beside it.
+TEST(DrawPrinting, APrintOnAFullDiskFailsAndKeepsTheOldFile) {
+  TempDir dir;
   const std::string pdf = dir.file("old.pdf");
-  { std::ofstream(pdf) << "old"; }
-  fs::create_directory(pdf + ".part");
-  EXPECT_FALSE(printPageToPdf(pdf, drawPage, {}, &error));
-  std::ifstream in(pdf);
-  std::string content;
-  in >> content;
-  EXPECT_EQ(content, "old");
+  ASSERT_TRUE(printPageToPdf(pdf, drawPage));
+  const std::string old = contentOf(pdf);
+  ASSERT_GT(old.size(), 4096u);
+  // The signal setting and the limit are the process's: both are put back before any check.
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool printed = printPageToPdf(pdf, drawPage, PdfOptions{"Another title"}, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(error, "Cannot write the PDF file '" + pdf + "': File too large.");
+  EXPECT_TRUE(contentOf(pdf) == old) << "the old PDF changed";
+  EXPECT_EQ(namesIn(dir.file("")), std::vector<std::string>{"old.pdf"});
+}
+
+// Two jobs printing to one path at once (the second runs whole while the first draws its page):
+// both succeed and the file is a whole PDF, the one renamed last.
+TEST(DrawPrinting, TwoPrintsToOnePathAtOnceBothFinishWhole) {
+  TempDir dir;
+  const std::string pdf = dir.file("both.pdf");
+  bool secondPrinted = false;
+  const bool firstPrinted = printPageToPdf(pdf, [&](DC& dc, const PageInfo& page) {
+    secondPrinted = printPageToPdf(pdf, drawPage, PdfOptions{"second"});
+    drawPage(dc, page);
+  }, PdfOptions{"first"});
+  EXPECT_TRUE(firstPrinted);
+  EXPECT_TRUE(secondPrinted);
+  EXPECT_EQ(namesIn(dir.file("")), std::vector<std::string>{"both.pdf"});
+  const std::string content = contentOf(pdf);
+  EXPECT_EQ(content.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(content.find("%%EOF", content.size() - 16), std::string::npos);
+  if (!havePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(pdfText(pdf).find("Vowel spectrum page"), std::string::npos);
+}
+
+// What is not a plain file is refused without waiting: a FIFO with no reader does not hold the job.
+TEST(DrawPrinting, APdfPathThatIsAFifoIsRefused) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.pdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(printPageToPdf(fifo, drawPage, {}, &error));
+  EXPECT_EQ(error, "Cannot write the PDF file '" + fifo + "': not a plain file.");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST(DrawPrinting, ForcedPdfJobNeedsNoDialog) {
