@@ -317,6 +317,7 @@ TEST_F(WavReadTest, TheBytesOfAFrameCutShortComeApartAfterTheWholeFrames)
         {2, 16, 1203, 1000, &wavread::kPcmMonoOrStereo}, {2, 16, 3, {}, &wavread::kPcmMonoOrStereo},
         {2, 16, 1203, 5000, &wavread::kPcmMonoOrStereo}, {3, 16, 13, {}, &wavread::kPcm16At44100},
         {2, 16, 1203, {}, &wavread::kPcmAnyLayout},
+        {2, 16, 1203, 1001, &wavread::kPcmMonoOrStereo},  // file bytes follow the cut frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + "x" + std::to_string(c.bits) + " bits, " + std::to_string(c.stored) +
@@ -451,6 +452,29 @@ TEST_F(WavReadTest, TheFirstChannelComesAloneAcrossReads)
         for (std::size_t i = 0; i < c.frames; ++i)
             ASSERT_EQ(all[i], static_cast<std::int16_t>(i + 1)) << i;
     }
+}
+
+// With standard input closed the file opens as descriptor 0, which is a good descriptor.
+TEST_F(WavReadTest, AFileOpenedAsDescriptorZeroIsRead)
+{
+    const std::string path = write(stereo16(5));
+    const int saved = ::dup(0);
+    ::close(0);
+    Status status = Status::CannotOpen;
+    std::int16_t s[10] = {};
+    std::size_t frames = 0;
+    {
+        Reader reader;  // closes descriptor 0 at the end of this block, before it is given back
+        status = reader.open(path, wavread::kPcmMonoOrStereo);
+        frames = reader.read16(s, 5);
+    }
+    if (saved >= 0) {
+        ::dup2(saved, 0);
+        ::close(saved);
+    }
+    EXPECT_EQ(status, Status::Ok);
+    EXPECT_EQ(frames, 5u);
+    EXPECT_EQ(s[8], 400);
 }
 
 TEST_F(WavReadTest, ARefusedOpenLeavesNothingToRead)
