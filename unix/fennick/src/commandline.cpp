@@ -51,7 +51,7 @@ std::string displayhost()
 }  // namespace
 
 int runfennick(int argc, char** argv, std::FILE* standardInput, int port, std::chrono::milliseconds closeWait,
-               std::chrono::milliseconds sendStall)
+               std::chrono::milliseconds sendStall, std::chrono::milliseconds connectWait)
 {
     unixcommon::toolstartup();
     std::string host = displayhost();
@@ -95,7 +95,7 @@ int runfennick(int argc, char** argv, std::FILE* standardInput, int port, std::c
             error("could not open '%s'", rawfile);
         }
     }
-    const int result = process(host, input, format, port, closeWait, sendStall);
+    const int result = process(host, input, format, port, closeWait, sendStall, connectWait);
     if (rawfile != nullptr) {
         std::fclose(input);
     }

@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -65,18 +66,17 @@ bool streamacknowledged(int socket)
     return false;
 }
 
-// Waits until the socket takes more bytes (the host has taken some of those queued); false with
-// errno ETIMEDOUT when that does not happen within `stall`, or with the error of a failed poll.
-bool roomwithin(int socket, std::chrono::milliseconds stall)
+// Polls `socket` for `events` until `deadline`: true when ready (or in error, for the next call to
+// report), false with errno set when the time ran out (ETIMEDOUT) or the poll failed.
+bool readyby(int socket, short events, std::chrono::steady_clock::time_point deadline)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + stall;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd wait{socket, POLLOUT, 0};
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd wait{socket, events, 0};
         const int ready = poll(&wait, 1, static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000)));
         if (ready > 0) {
-            return true;  // room, or an error that the next send reports
+            return true;
         }
         if (ready < 0 && errno != EINTR) {
             return false;
@@ -86,6 +86,33 @@ bool roomwithin(int socket, std::chrono::milliseconds stall)
             return false;
         }
     }
+}
+
+// Waits until the socket takes more bytes (the host has taken some of those queued); false with
+// errno ETIMEDOUT when that does not happen within `stall`, or with the error of a failed poll.
+// Ready also means an error that the next send reports.
+bool roomwithin(int socket, std::chrono::milliseconds stall)
+{
+    return readyby(socket, POLLOUT, std::chrono::steady_clock::now() + stall);
+}
+
+// Connects `socket` to `peer` within `wait`; false with errno set (ETIMEDOUT when the time ran out).
+// The socket is left non-blocking (every later wait is a poll of its own).
+bool connectwithin(int socket, const sockaddr_in& peer, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const int flags = fcntl(socket, F_GETFL);
+    if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+        return false;
+    }
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
+        return true;
+    }
+    if (errno != EINPROGRESS && errno != EINTR) {
+        return false;
+    }
+    // The connection is made in the background; the socket turns writable once it is made or failed.
+    return readyby(socket, POLLOUT, deadline) && noerror(socket);
 }
 
 }  // namespace
@@ -116,7 +143,7 @@ bool finishstream(int socket, std::chrono::milliseconds closeWait)
         if (n == 0) {
             break;  // the host closed
         }
-        if (n < 0 && errno != EINTR) {
+        if (n < 0 && errno != EINTR && errno != EAGAIN) {
             return false;
         }
         if (left <= 0) {
@@ -156,7 +183,8 @@ long sendblock(int socket, const unsigned char* bytes, std::size_t length, std::
 }
 
 int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port,
-            std::chrono::milliseconds closeWait, std::chrono::milliseconds sendStall)
+            std::chrono::milliseconds closeWait, std::chrono::milliseconds sendStall,
+            std::chrono::milliseconds connectWait)
 {
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -182,7 +210,7 @@ int process(const std::string& host, std::FILE* input, const StreamFormat& forma
     peer.sin_family = AF_INET;
     peer.sin_port = htons(static_cast<uint16_t>(port));
     peer.sin_addr = address;
-    if (connect(sock, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
+    if (!connectwithin(sock, peer, connectWait)) {
         std::fprintf(stderr, "connect error %d\n", WSAGetLastError());
         close(sock);
         return 1;

@@ -27,10 +27,16 @@ constexpr std::chrono::milliseconds kCloseWait{5000};
 // middle of the stream ends the transfer after this long, as a failed write.
 constexpr std::chrono::milliseconds kSendStall{30000};
 
+// How long the connection may take to be made: a host that listens but never accepts (its queue
+// of waiting connections full) or never answers ends the transfer after this long with "connect
+// error 110" (ETIMEDOUT), where the system alone would wait over two minutes.
+constexpr std::chrono::milliseconds kConnectWait{30000};
+
 // `port` 0 means the replay port of the services database; tests pass a port of their own, and
 // waits of their own.
 int process(const std::string& host, std::FILE* input, const StreamFormat& format, int port = 0,
-            std::chrono::milliseconds closeWait = kCloseWait, std::chrono::milliseconds sendStall = kSendStall);
+            std::chrono::milliseconds closeWait = kCloseWait, std::chrono::milliseconds sendStall = kSendStall,
+            std::chrono::milliseconds connectWait = kConnectWait);
 
 // Ends the stream: shuts down the sending side, reads (and drops) what comes until the host closes
 // or `closeWait` has passed, then waits (at most 10 s) until the host has acknowledged every byte

@@ -136,4 +136,31 @@ RefusingPort::RefusingPort() { socket_ = boundLoopbackSocket(port_); }
 
 RefusingPort::~RefusingPort() { close(socket_); }
 
+FullQueuePort::FullQueuePort()
+{
+    listener_ = boundLoopbackSocket(port_);
+    // A backlog of 0 holds one waiting connection; the queue counts as full once it holds it.
+    if (listen(listener_, 0) != 0) {
+        throw std::runtime_error("cannot listen on a loopback socket");
+    }
+    queued_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    if (queued_ < 0 || connect(queued_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot fill the queue of a loopback socket");
+    }
+    // Readable once the connection waits in the queue to be accepted.
+    if (!readable(listener_)) {
+        throw std::runtime_error("the queue of a loopback socket did not fill");
+    }
+}
+
+FullQueuePort::~FullQueuePort()
+{
+    close(queued_);
+    close(listener_);
+}
+
 }  // namespace fennicktest

@@ -61,4 +61,18 @@ private:
     int port_ = 0;
 };
 
+// A port on 127.0.0.1 that listens but never accepts, its queue of waiting connections already
+// full (one connection of its own): a new connection is never made, the host's SYNs being dropped.
+class FullQueuePort {
+public:
+    FullQueuePort();
+    ~FullQueuePort();
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int queued_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace fennicktest

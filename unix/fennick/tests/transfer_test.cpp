@@ -23,6 +23,7 @@ const char* progname = "fennick";
 
 namespace {
 
+using fennicktest::FullQueuePort;
 using fennicktest::RefusingPort;
 using fennicktest::ReplayHostStandIn;
 
@@ -67,7 +68,8 @@ std::string expectedBlocks(const std::string& data, uint32_t srate, uint32_t nch
 // it at once, so a test that hung here would show that a close went unnoticed.
 int run(std::vector<std::string> args, int port, std::FILE* standardInput = nullptr,
         std::chrono::milliseconds closeWait = std::chrono::hours(1),
-        std::chrono::milliseconds sendStall = fennick::kSendStall)
+        std::chrono::milliseconds sendStall = fennick::kSendStall,
+        std::chrono::milliseconds connectWait = fennick::kConnectWait)
 {
     args.insert(args.begin(), "fennick");
     std::vector<char*> argv;
@@ -76,7 +78,7 @@ int run(std::vector<std::string> args, int port, std::FILE* standardInput = null
     }
     argv.push_back(nullptr);
     return fennick::runfennick(static_cast<int>(args.size()), argv.data(), standardInput, port, closeWait,
-                               sendStall);
+                               sendStall, connectWait);
 }
 
 struct BlockCase {
@@ -175,6 +177,21 @@ TEST(FennickNetworkFailure, RefusedConnectionIsReportedWithStatusOne)
     testing::internal::CaptureStderr();
     const int result = run({"-h", "127.0.0.1", raw}, refusing.port());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "connect error " + std::to_string(ECONNREFUSED) + "\n");
+    EXPECT_EQ(result, 1);
+}
+
+// A host that listens but never accepts: the connection is given up after the connect wait (here
+// 200 ms in place of 30 s) with the system's timeout error, where the system alone waits over two
+// minutes.
+TEST(FennickNetworkFailure, AConnectionThatIsNeverMadeEndsAfterTheConnectWait)
+{
+    unixtest::ScratchDir dir;
+    const std::string raw = dir.write("in.raw", samples(100));
+    FullQueuePort full;
+    testing::internal::CaptureStderr();
+    const int result = run({"-h", "127.0.0.1", raw}, full.port(), nullptr, std::chrono::hours(1),
+                           fennick::kSendStall, std::chrono::milliseconds(200));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "connect error " + std::to_string(ETIMEDOUT) + "\n");
     EXPECT_EQ(result, 1);
 }
 
