@@ -33,6 +33,12 @@ PrintOutcome runPrintJob(QWidget* parent, const std::string& documentName, const
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
   dialog.setMinMax(1, 1);
   if (dialog.exec() != QDialog::Accepted) return PrintOutcome::Cancelled;
+  // Printing to a file: written old-or-new and checked, where the printer would write the file
+  // directly and report a full disk as success.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    return printPageToPdfAs(printer, printer.outputFileName().toStdString(), paint, documentName)
+               ? PrintOutcome::Printed
+               : PrintOutcome::Failed;
   return printPage(printer, paint, documentName) ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 

@@ -34,23 +34,23 @@ bool printPage(QPagedPaintDevice& device, const PagePainter& paint, const std::s
   return true;
 }
 
-bool printPageToPdf(const std::string& path, const PagePainter& paint, const PdfOptions& options,
-                    std::string* error) {
-  // The page is made in memory and written old-or-new: a temporary file of its own beside the
-  // target, every write checked, renamed over the target only when whole. A full disk leaves an
-  // older file as it was, and two jobs writing one path at once each finish whole.
+namespace {
+
+// One page made in memory and written old-or-new: a temporary file of its own beside the target,
+// every write checked, renamed over the target only when whole. A full disk leaves an older file
+// as it was, and two jobs writing one path at once each finish whole.
+bool writePdfPage(const std::string& path, const PagePainter& paint, const std::string& title, int dpi,
+                  const QPageLayout& layout, std::string* error) {
   QBuffer pdf;
   pdf.open(QIODevice::WriteOnly);
   bool ok = false;
   {
     QPdfWriter writer(&pdf);
-    writer.setResolution(options.dpi);
-    writer.setTitle(QString::fromStdString(options.title));
+    writer.setResolution(dpi);
+    writer.setTitle(QString::fromStdString(title));
     writer.setCreator(QStringLiteral("Orvane"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    ok = printPage(writer, paint, options.title, false);
+    writer.setPageLayout(layout);
+    ok = printPage(writer, paint, title, false);
   }
   std::string reason = "the page could not be drawn";
   if (ok) {
@@ -59,6 +59,22 @@ bool printPageToPdf(const std::string& path, const PagePainter& paint, const Pdf
   }
   if (!ok && error) *error = "Cannot write the PDF file '" + path + "': " + reason + ".";
   return ok;
+}
+
+}  // namespace
+
+bool printPageToPdf(const std::string& path, const PagePainter& paint, const PdfOptions& options,
+                    std::string* error) {
+  return writePdfPage(path, paint, options.title, options.dpi,
+                      QPageLayout(QPageSize(QPageSize::A4),
+                                  options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)),
+                      error);
+}
+
+bool printPageToPdfAs(const QPagedPaintDevice& device, const std::string& path, const PagePainter& paint,
+                      const std::string& title, std::string* error) {
+  return writePdfPage(path, paint, title, device.logicalDpiX(), device.pageLayout(), error);
 }
 
 std::string forcedPdfPath() {

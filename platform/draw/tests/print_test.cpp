@@ -262,6 +262,32 @@ TEST(DrawPrinting, PrinterDialogCancelPrintsNothingAndOkPrintsThePage) {
   sharedPrinter().setOutputFileName(QString());
 }
 
+// A print to a PDF file chosen in the printer dialog is written old-or-new too: on a full disk
+// (a file-size limit) the job fails and the older file stays as it was.
+TEST(DrawPrinting, APrintToFileFromTheDialogOnAFullDiskFailsAndKeepsTheOldFile) {
+  TempDir dir;
+  const std::string pdf = dir.file("dialog.pdf");
+  ASSERT_TRUE(printPageToPdf(pdf, drawPage));
+  const std::string old = contentOf(pdf);
+  sharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+  sharedPrinter().setOutputFileName(QString::fromStdString(pdf));
+  // The signal setting and the limit are the process's: both are put back before any check.
+  const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  answerPrinterDialog(true);
+  const PrintOutcome outcome = runPrintJob(nullptr, "brisko", drawPage);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, savedSignal);
+  sharedPrinter().setOutputFileName(QString());
+  EXPECT_EQ(outcome, PrintOutcome::Failed);
+  EXPECT_TRUE(contentOf(pdf) == old) << "the old PDF changed";
+  EXPECT_EQ(namesIn(dir.file("")), std::vector<std::string>{"dialog.pdf"});
+}
+
 TEST(DrawPrinting, PreviewDrawsThePageAndPrintReachesTheProgramCommand) {
   int printed = 0;
   int drawn = 0;

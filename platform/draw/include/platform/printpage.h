@@ -40,6 +40,12 @@ struct PdfOptions {
 bool printPageToPdf(const std::string& path, const PagePainter& paint, const PdfOptions& options = {},
                     std::string* error = nullptr);
 
+// The same for a page laid out as on `device` (its page size, orientation, margins and resolution):
+// a printer that the printer dialog set to print to a PDF file goes through here, so that its file,
+// too, is replaced only on success.
+bool printPageToPdfAs(const QPagedPaintDevice& device, const std::string& path, const PagePainter& paint,
+                      const std::string& title, std::string* error = nullptr);
+
 // Draws one page on a paged device that is ready: a QPrinter set up by a dialog (a QPrinter is a
 // QPagedPaintDevice), the preview's printer, or a QPdfWriter. Returns false when the device cannot
 // start (no such printer, output file not writable).
