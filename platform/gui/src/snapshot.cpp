@@ -1,10 +1,12 @@
 #include "snapshot.h"
 
 #include "platform/application.h"
+#include "platform/filereplace.h"
 #include "platform/mainframe.h"
 #include "platform/soundbackend.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -55,11 +59,12 @@ void takeSnapshot()
     if (snapshotTaken.exchange(true))
         return;
     const char* path = std::getenv("SUITE_SNAPSHOT");
-    const bool saved = saveWindowPng(windowToGrab(), path);
+    std::string error;
+    const bool saved = saveWindowPng(windowToGrab(), path, &error);
     if (saved)
         std::printf("%s\n", path);
     else
-        std::fprintf(stderr, "snapshot: cannot write %s\n", path);
+        std::fprintf(stderr, "snapshot: cannot write %s: %s\n", path, error.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     snapshotFailed = !saved;
@@ -82,13 +87,26 @@ int snapshotExitStatus(int status)
     return snapshotFailed.load() ? 1 : status;
 }
 
-bool saveWindowPng(QWidget* window, const char* path)
+bool saveWindowPng(QWidget* window, const char* path, std::string* error)
 {
-    if (!window || !path || !*path)
+    if (!window || !path || !*path) {
+        if (error)
+            *error = "no window";
         return false;
+    }
     // grab() renders the widgets now, running pending paints of the views.
     const QImage image = window->grab().toImage();
-    return !image.isNull() && image.save(QString::fromLocal8Bit(path), "PNG");
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&png, "PNG")) {
+        if (error)
+            *error = "the window could not be made into a PNG image";
+        return false;
+    }
+    // Written old-or-new and checked to the end: a full disk is a failure, not a short file, and a
+    // FIFO or a folder at the path is refused without waiting for a reader.
+    const QByteArray& bytes = png.data();
+    return replaceFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
 }
 
 void armSnapshot(Application&)

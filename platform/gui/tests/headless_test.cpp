@@ -2,6 +2,8 @@
 // the numeric locale "C", and the snapshot setting saves its window as PNG and ends it.
 #include "platform/application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +35,10 @@ struct DemoRun {
     QString err;
 };
 
-// Runs the demo with no display named at all, plus `extra` settings.
-DemoRun runDemo(const QStringList& args, const std::vector<std::pair<QString, QString>>& extra, const QTemporaryDir& home)
+// Runs the demo with no display named at all, plus `extra` settings; files may be limited to
+// `fileSizeLimit` bytes (as on a full disk, SIGXFSZ being ignored by the program).
+DemoRun runDemo(const QStringList& args, const std::vector<std::pair<QString, QString>>& extra, const QTemporaryDir& home,
+                rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SUITE_SNAPSHOT",
@@ -44,6 +50,11 @@ DemoRun runDemo(const QStringList& args, const std::vector<std::pair<QString, QS
         env.insert(k, v);
     QProcess p;
     p.setProcessEnvironment(env);
+    if (fileSizeLimit != RLIM_INFINITY)
+        p.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
     p.start(QStringLiteral(GUI_DEMO_PATH), args);
     DemoRun r;
     // A guard against a hang, not a measurement.
@@ -109,6 +120,46 @@ TEST(Headless, SnapshotThatCannotBeWrittenEndsWithStatusOne)
     ASSERT_TRUE(r.finished) << r.err.toStdString();
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("snapshot: cannot write ") + png)) << r.err.toStdString();
+}
+
+// Every way the snapshot's file can fail: status 1, the reason on standard error, the path not
+// printed, and what was at the path left as it was. A full disk once gave a short PNG and status 0;
+// a FIFO without a reader held the run for ever.
+TEST(Headless, ASnapshotThatCannotBeWrittenWholeFailsAndLeavesThePathAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& png)> make;
+        const char* reason;
+        rlim_t fileSizeLimit;
+    };
+    const Case cases[] = {
+        {"full disk", [](const QString& png) { QFile f(png); f.open(QIODevice::WriteOnly); f.write("old shot"); },
+         "File too large", 2048},
+        {"fifo without a reader", [](const QString& png) { mkfifo(png.toLocal8Bit().constData(), 0600); },
+         "not a plain file", RLIM_INFINITY},
+        {"folder", [](const QString& png) { QDir().mkdir(png); }, "not a plain file", RLIM_INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString png = home.filePath(QStringLiteral("shot.png"));
+        c.make(png);
+        const QFileInfo before(png);
+        const DemoRun r = runDemo({}, {{QStringLiteral("SUITE_SNAPSHOT"), png}, {QStringLiteral("SUITE_SNAPSHOT_AFTER_MS"), QStringLiteral("0")}},
+                                  home, c.fileSizeLimit);
+        ASSERT_TRUE(r.finished) << "the snapshot waited";
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("snapshot: cannot write %1: %2").arg(png, QString::fromLatin1(c.reason))))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(png)) << r.out.toStdString();
+        const QFileInfo after(png);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("Orvane"), QStringLiteral("shot.png")}));
+    }
 }
 
 TEST(Headless, ABoxAtStartUpIsReportedOnStandardErrorAndTakesItsDefault)
