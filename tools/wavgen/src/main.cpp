@@ -11,6 +11,7 @@
 #include "wavgen/synth.h"
 #include "wavgen/wavfile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -22,13 +23,16 @@ namespace {
 int usage()
 {
     std::fputs("usage: wavgen tone|noise|vowel|pair|demo [--name value ...] OUT.wav\n"
-               "  --freq Hz  --seconds s  --rate Hz  --amp 0..1  --channels 1|2  --bits 8|16\n"
-               "  --seed n  --vowel a|e|i|o|u  --f0 Hz  --f0end Hz\n",
+               "  --freq 0..rate/2 Hz  --seconds 0..3600  --rate 1000..192000 Hz  --amp 0..1  --channels 1|2\n"
+               "  --bits 8|16  --seed 0..4294967295  --vowel a|e|i|o|u  --f0 10..1000 Hz  --f0end 10..1000 Hz\n",
                stderr);
     return 2;
 }
 
-bool number(const std::map<std::string, std::string>& opts, const char* name, double fallback, double& value)
+// The option `name` as a finite number in lo..hi (a whole one when `whole`), or `fallback` when it is
+// not given; false with a message otherwise ("nan" and "inf" are numbers to strtod, not to us).
+bool number(const std::map<std::string, std::string>& opts, const char* name, double fallback, double lo,
+            double hi, bool whole, double& value)
 {
     auto it = opts.find(name);
     if (it == opts.end()) {
@@ -37,8 +41,13 @@ bool number(const std::map<std::string, std::string>& opts, const char* name, do
     }
     char* end = nullptr;
     value = std::strtod(it->second.c_str(), &end);
-    if (end == it->second.c_str() || *end != '\0') {
+    if (end == it->second.c_str() || *end != '\0' || !std::isfinite(value)) {
         std::fprintf(stderr, "wavgen: --%s needs a number, not \"%s\"\n", name, it->second.c_str());
+        return false;
+    }
+    if (value < lo || value > hi || (whole && value != std::floor(value))) {
+        std::fprintf(stderr, "wavgen: --%s must be %s %g..%g, not \"%s\"\n", name, whole ? "a whole number" : "in",
+                     lo, hi, it->second.c_str());
         return false;
     }
     return true;
@@ -72,22 +81,26 @@ int main(int argc, char** argv)
         return usage();
 
     const bool demo = kind == "demo";
-    double freq, seconds, rate, amp, channels, bits, seed, f0, f0end;
-    if (!number(opts, "freq", 440, freq) || !number(opts, "seconds", kind == "pair" ? 4 : 1, seconds) ||
-        !number(opts, "rate", kind == "pair" ? 44100 : 16000, rate) ||
-        !number(opts, "amp", kind == "noise" ? 0.3 : 0.5, amp) || !number(opts, "channels", 1, channels) ||
-        !number(opts, "bits", 16, bits) || !number(opts, "seed", 1, seed) || !number(opts, "f0", 120, f0) ||
-        !number(opts, "f0end", f0, f0end))
-        return 2;
     if (demo && !opts.empty()) {
         std::fputs("wavgen: demo takes no options\n", stderr);
         return 2;
     }
-    if (rate < 1000 || rate > 192000 || seconds < 0 || seconds > 3600 || (channels != 1 && channels != 2) ||
-        (bits != 8 && bits != 16)) {
-        std::fputs("wavgen: rate 1000..192000, seconds 0..3600, channels 1|2, bits 8|16\n", stderr);
+    // Every number is checked before anything is made; the frequencies need the rate first.
+    double rate, seconds, amp, channels, bits, seed;
+    if (!number(opts, "rate", kind == "pair" ? 44100 : 16000, 1000, 192000, true, rate) ||
+        !number(opts, "seconds", kind == "pair" ? 4 : 1, 0, 3600, false, seconds) ||
+        !number(opts, "amp", kind == "noise" ? 0.3 : 0.5, 0, 1, false, amp) ||
+        !number(opts, "channels", 1, 1, 2, true, channels) || !number(opts, "bits", 16, 8, 16, true, bits) ||
+        !number(opts, "seed", 1, 0, 4294967295.0, true, seed))
+        return 2;
+    if (bits != 8 && bits != 16) {
+        std::fputs("wavgen: --bits must be 8 or 16\n", stderr);
         return 2;
     }
+    double freq, f0, f0end;
+    if (!number(opts, "freq", 440, 0, rate / 2, false, freq) || !number(opts, "f0", 120, 10, 1000, false, f0) ||
+        !number(opts, "f0end", f0, 10, 1000, false, f0end))
+        return 2;
     if (demo) {
         std::string error;
         if (!wavgen::writeDemoWav(out, &error)) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -49,15 +50,41 @@ TEST(WavgenTool, WritesEachKindInTheAskedFormat)
     }
 }
 
-TEST(WavgenTool, RejectsBadArgumentsAndWritesNothing)
+// Every numeric argument is checked for being a finite number in its range: status 2, nothing written
+// (a NaN length once aborted the program, a NaN or infinite amplitude or frequency wrote
+// full-scale DC).
+TEST(WavgenTool, RejectsBadArgumentsWithStatusTwoAndWritesNothing)
 {
     const std::string out = tempPath("bad.wav");
-    for (const char* args : {"tone --rate 10", "tone --bits 24", "tone --freq abc", "tone --nope 1", "hum",
-                             "demo --seconds 2", "tone --channels 3"}) {
+    for (const char* args :
+         {"tone --rate 10", "tone --bits 24", "tone --freq abc", "tone --nope 1", "hum", "demo --seconds 2",
+          "tone --channels 3", "tone --seconds nan", "tone --seconds -nan", "tone --seconds inf", "tone --seconds -1",
+          "tone --seconds 3601", "tone --rate nan", "tone --rate 16000.5", "tone --rate 192001", "tone --amp inf",
+          "tone --amp nan", "tone --amp -0.1", "tone --amp 1.01", "tone --freq nan", "tone --freq -inf",
+          "tone --freq -1", "tone --freq 8000.5", "tone --channels nan", "tone --channels 1.5", "tone --bits nan",
+          "tone --bits 12", "noise --seed nan", "noise --seed -1", "noise --seed 1.5", "noise --seed 4294967296",
+          "noise --amp inf", "vowel --f0 nan", "vowel --f0 0", "vowel --f0end inf", "vowel --f0end 1001",
+          "vowel --amp nan", "pair --seconds nan", "pair --seed inf"}) {
         SCOPED_TRACE(args);
         std::filesystem::remove(out);
-        EXPECT_NE(run(std::string(args) + " " + out), 0);
+        const int status = run(std::string(args) + " " + out);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 2);
         EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// The ends of every range are taken.
+TEST(WavgenTool, TakesTheEndsOfEachRange)
+{
+    const std::string out = tempPath("edge.wav");
+    for (const char* args : {"tone --rate 1000 --freq 500 --seconds 0", "tone --rate 192000 --seconds 0.001 --amp 1",
+                             "tone --freq 0 --amp 0 --seconds 0.01", "noise --seed 4294967295 --seconds 0.01",
+                             "noise --seed 0 --seconds 0.01", "vowel --f0 10 --f0end 1000 --seconds 0.01"}) {
+        SCOPED_TRACE(args);
+        std::filesystem::remove(out);
+        EXPECT_EQ(run(std::string(args) + " " + out), 0);
+        EXPECT_TRUE(wavgen::readWav(out));
     }
 }
 
