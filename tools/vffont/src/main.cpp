@@ -8,11 +8,12 @@
 // font keeps the 95 printable codes 32 to 126.
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "hershey.h"
+#include "platform/filereplace.h"
+#include "platform/plainfile.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ int usage() {
     return 2;
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    // Write beside the target and rename, so that a failed run never leaves half a font.
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out << text;
-        if (!out.good()) return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
-}
+// The largest Hershey face of the package is about 100 KB; a file much larger is no face.
+constexpr std::size_t kMaxFaceBytes = 16u << 20;
 
 }  // namespace
 
@@ -40,11 +33,25 @@ int main(int argc, char** argv) {
     const std::string input = argv[builtin ? 2 : 1];
     const std::string output = argv[builtin ? 3 : 2];
 
-    std::ifstream in(input);
-    if (!in) {
+    // Only a plain file: a folder would read as an empty face, a FIFO would wait for a writer.
+    std::string face;
+    switch (platform::readPlainFile(input, kMaxFaceBytes, face)) {
+    case platform::PlainFileRead::Read:
+        break;
+    case platform::PlainFileRead::CannotOpen:
         std::fprintf(stderr, "vffont: cannot open %s\n", input.c_str());
         return 1;
+    case platform::PlainFileRead::NotPlain:
+        std::fprintf(stderr, "vffont: %s: not a plain file\n", input.c_str());
+        return 1;
+    case platform::PlainFileRead::TooLarge:
+        std::fprintf(stderr, "vffont: %s: larger than %zu bytes\n", input.c_str(), kMaxFaceBytes);
+        return 1;
+    case platform::PlainFileRead::ReadError:
+        std::fprintf(stderr, "vffont: %s: read error\n", input.c_str());
+        return 1;
     }
+    std::istringstream in(face);
     std::string error;
     auto glyphs = vffont::readHershey(in, error);
     if (!glyphs) {
@@ -64,8 +71,10 @@ int main(int argc, char** argv) {
         vffont::writeBuiltinSource(src, text, argv[4]);
         text = src.str();
     }
-    if (!writeFile(output, text)) {
-        std::fprintf(stderr, "vffont: cannot write %s\n", output.c_str());
+    // Old-or-new, so that a failed run (a full disk) never leaves half a font.
+    error.clear();
+    if (!platform::replaceFile(output, text, &error)) {
+        std::fprintf(stderr, "vffont: cannot write %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
     return 0;
