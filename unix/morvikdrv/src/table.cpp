@@ -3,6 +3,7 @@
 
 #include "synthpipe.h"
 #include "tracks.h"
+#include "unixcommon/fatal.h"
 
 #include <cstdint>
 
@@ -61,11 +62,14 @@ extern "C" void _morvikflush(void)
     if (somechange == 0) {
         return;
     }
+    // The rules may lengthen a synthesis through _abstime; its bound is that of every breakpoint.
+    if (_abstime > MORVIK_MAXTIME) {
+        error("synthesis longer than 2 minute maximum");
+    }
     if (synthnum >= 0 && synthnum != currsynth) {
-        // A skipped synthesis counts as output, so that a later flush of the same tracks
-        // cannot be taken for the next synthesis.
+        // Skipped: the number advances, the changes stay counted (a later flush without
+        // _clearsynth outputs these tracks as the next synthesis).
         ++currsynth;
-        somechange = 0;
         return;
     }
     TableOutput output = synthsave ? TableOutput::toFile(filename) : TableOutput::toSynthesiser();

@@ -177,8 +177,31 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"NoSuchSynthesis", {"-n", "5"}, ""},
         SelectCase{"FlushedTracksAreNotOutputAgain", {"-X", "flushonly"},
                    table(0, 10, [](int p, int t) { return p == 0 && t >= 10 ? 100 : 0; }) + kEndOfInput},
-        SelectCase{"SkippedTracksDoNotBecomeTheNextSynthesis", {"-X", "flushonly", "-n", "1"}, ""}),
+        // The skip leaves the changes counted, so main's flush outputs the same tracks as number 1.
+        SelectCase{"SkippedTracksAreOutputByTheNextFlush", {"-X", "flushonly", "-n", "1"},
+                   table(1, 10, [](int p, int t) { return p == 0 && t >= 10 ? 100 : 0; }) + kEndOfInput}),
     [](const testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
+
+// _abstime, like a breakpoint's time, makes a synthesis of at most two minutes: the longest is
+// written whole, a longer one is fatal before anything is written (it once wrote on for ever).
+TEST_F(RuleProgram, TheAbsoluteTimeIsBoundedByTwoMinutes)
+{
+    const std::string out = dir.file("abs.syn");
+    auto result = run({"-X", "abstime", "-T", "120000", "-s", out});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(dir.read("abs.syn") == table(0, 120000, [](int p, int) { return p == 0 ? 100 : 0; }));
+    for (const char* tooLong : {"120001", "200000", "2147483647"}) {
+        SCOPED_TRACE(tooLong);
+        std::remove(out.c_str());
+        result = run({"-X", "abstime", "-T", tooLong});
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.err, "morvik: synthesis longer than 2 minute maximum\n");
+        EXPECT_EQ(piped(), "");
+        result = run({"-X", "abstime", "-T", tooLong, "-s", out});
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(dir.read("abs.syn"), "");
+    }
+}
 
 struct FatalCase {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include "morvik/morvik.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 enum { F0 = 0, AV = 1, F1 = 9, B1 = 10, F2 = 13, B2 = 14, F3 = 15, ANV = 42 };
@@ -73,6 +74,10 @@ void SYNTH(char** letters)
         pop();
     } else if (strcmp(scenario, "toolong") == 0) {
         _setval(F0, 100, MORVIK_HOLD, MORVIK_MAXTIME + 1);
+    } else if (strcmp(scenario, "abstime") == 0) {
+        /* A synthesis whose length comes from _abstime alone (-T, in ms). */
+        _setval(F0, 100, MORVIK_HOLD, 0);
+        _abstime = (int32_t)strtol(letters['T' - 'A'], NULL, 10);
     } else if (strcmp(scenario, "flushonly") == 0) {
         /* Flushes without clearing: main's flush must not output these tracks a second time. */
         _setval(F0, 100, MORVIK_HOLD, 10);
