@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   qt6-base-dev libgl-dev
   portaudio19-dev libasound2-dev libjack-jackd2-dev libsoxr-dev
+  pavucontrol
   libgtest-dev libgmock-dev libbenchmark-dev
   libfftw3-dev
   libclang-rt-14-dev

@@ -143,8 +143,9 @@ void CSpectrogramWnd::OnConfiguration() {
 void CSpectrogramWnd::OnMixer() {
   const QString mixer = QProcessEnvironment::systemEnvironment().value(QStringLiteral("STRIVO_MIXER"),
                                                                        QString::fromUtf8(kDefaultMixer));
+  // The message names the program that was tried, so that the user knows what to install or set.
   if (!platform::startProgram(mixer))
-    platform::messageBox(QStringLiteral("Unable to open 'SNDVOL32>EXE'"), {}, platform::mb::IconExclamation);
+    platform::messageBox(QStringLiteral("Unable to open '%1'").arg(mixer), {}, platform::mb::IconExclamation);
 }
 
 void CSpectrogramWnd::OnHScroll(Scroll code, int thumbPosition) {

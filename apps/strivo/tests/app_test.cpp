@@ -337,14 +337,24 @@ TEST_F(StrivoRun, RefreshAndThePauseTimerRedrawEveryColumn) {
   EXPECT_GT(qRed(pixel(x, y)), 200);
 }
 
+// The message names what was tried: STRIVO_MIXER when set, else the default mixer.
 TEST_F(StrivoRun, MixerThatCannotStartIsReported) {
   start();
-  env.set("STRIVO_MIXER", "/nonexistent/mixer");
-  platform::MessageBoxCapture boxes;
-  command(kIdMixer);
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.lastText(), "Unable to open 'SNDVOL32>EXE'");
-  EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
+  for (const std::string mixer : {"/nonexistent/mixer", ""}) {
+    SCOPED_TRACE(mixer);
+    if (mixer.empty()) {
+      env.unset("STRIVO_MIXER");
+      env.set("PATH", "/nonexistent");  // the default mixer is not found either
+    } else {
+      env.set("STRIVO_MIXER", mixer);
+    }
+    platform::MessageBoxCapture boxes;
+    command(kIdMixer);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.lastText().toStdString(),
+              "Unable to open '" + (mixer.empty() ? std::string(kDefaultMixer) : mixer) + "'");
+    EXPECT_EQ(boxes.boxes()[0].flags & platform::mb::IconMask, platform::mb::IconExclamation);
+  }
 }
 
 TEST_F(StrivoRun, AWindowWithNoRoomForAColumnPaintsNothing) {
