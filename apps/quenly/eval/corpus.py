@@ -239,6 +239,53 @@ def speech(folder):
             yield 'espeak-ng speech', f'espeak-{i}-{j}', y / np.max(np.abs(y)) * 16000, None
 
 
+# Festival's diphone voices (Debian packages festival and festvox-*: male, female and a child's
+# voice, built from recordings of people) with a text in each voice's language, ASCII only.
+FESTIVAL = [
+    ('kal_diphone', 'How much wood would a woodchuck chuck if a woodchuck could chuck wood?'),
+    ('kal_diphone', TEXT[0]),
+    ('ked_diphone', 'How much wood would a woodchuck chuck if a woodchuck could chuck wood?'),
+    ('ked_diphone', TEXT[1]),
+    ('lp_diphone', 'Il vento di tramontana e il sole litigavano su chi dei due fosse il piu forte.'),
+    ('pc_diphone', 'Il vento di tramontana e il sole litigavano su chi dei due fosse il piu forte.'),
+    ('czech_dita', 'Severak a slunce se hadali, kdo z nich je silnejsi.'),
+    ('czech_machac', 'Severak a slunce se hadali, kdo z nich je silnejsi.'),
+    ('czech_ph', 'Severak a slunce se hadali, kdo z nich je silnejsi.'),
+    ('czech_krb', 'Severak a slunce se hadali, kdo z nich je silnejsi.'),
+    ('suo_fi_lj_diphone', 'Pohjantuuli ja aurinko kiistelivat siita, kumpi heista oli voimakkaampi.'),
+    ('hy_fi_mv_diphone', 'Pohjantuuli ja aurinko kiistelivat siita, kumpi heista oli voimakkaampi.'),
+]
+ALSA_SOUNDS = '/usr/share/sounds/alsa'  # alsa-utils' recorded speaker-test voice
+
+
+def recorded(folder):
+    """(class, name, samples, None) for voices built from recordings: Festival's diphone voices and
+    the alsa-utils sound files, each resampled to 44.1 kHz with its peak at 16000."""
+    sources = []
+    for i, (voice, text) in enumerate(FESTIVAL):
+        raw = os.path.join(folder, f'festival-{i}.wav')
+        txt = raw + '.txt'
+        with open(txt, 'w') as f:
+            f.write(text + '\n')
+        subprocess.run(['text2wave', '-eval', f'(voice_{voice})', txt, '-o', raw], check=True, timeout=120,
+                       capture_output=True)
+        os.remove(txt)
+        sources.append((f'festival-{i}-{voice}', raw, True))
+    if os.path.isdir(ALSA_SOUNDS):
+        for name in sorted(os.listdir(ALSA_SOUNDS)):
+            if name.endswith('.wav'):
+                sources.append((f'alsa-{name[:-4]}', os.path.join(ALSA_SOUNDS, name), False))
+    for name, path, made in sources:
+        rate, y = scipy.io.wavfile.read(path)
+        if made:
+            os.remove(path)
+        if y.ndim > 1:
+            y = y[:, 0]
+        g = math.gcd(SR, rate)
+        y = scipy.signal.resample_poly(y.astype(float), SR // g, rate // g)
+        yield 'recorded voices', name, y / np.max(np.abs(y)) * 16000, None
+
+
 def generate(folder, seed):
     """Writes the corpus into folder; returns [(class, wav path, truth or None)]."""
     os.makedirs(folder, exist_ok=True)
@@ -247,7 +294,7 @@ def generate(folder, seed):
         return np.random.default_rng([seed, sum(ord(c) * 31 ** i for i, c in enumerate(name)) % 2 ** 32])
 
     items = []
-    for cls, name, x, truth in list(synthetic(rng_of)) + list(speech(folder)):
+    for cls, name, x, truth in list(synthetic(rng_of)) + list(speech(folder)) + list(recorded(folder)):
         path = os.path.join(folder, name + '.wav')
         write(path, x)
         items.append((cls, path, truth))

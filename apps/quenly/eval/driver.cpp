@@ -2,13 +2,19 @@
 // measures (rules named b-...), and the earlier rules kept for comparison, over 16-bit mono 44.1 kHz
 // WAV files, capture buffer by capture buffer as the program does.
 //
-//   quenly_eval_driver FROM TO LIST
+//   quenly_eval_driver FROM TO LIST [candidates]
+// With "candidates", for quenly's tracker only (floor 1e6), one line per estimate instead:
+//   <file> candidates <j> <shown 0/1> <F0>:<strength> ... (the unvoiced candidate as 0:<strength>)
 // LIST names one WAV file a line. For each file and each rule, one line on standard output:
 //   <file> <rule> <F0 of estimate 0> <F0 of estimate 1> ...
 // where estimate j is made when the stream has delivered (j + 1) x 1024 samples (zeros before the
 // file's first sample, and after its last up to a whole buffer); 0 is unvoiced. Every rule starts
-// with its loudness floor at 1e6, as after a quiet room.
+// with its loudness floor at 1e6, as after a quiet room, but "quenly-start", the tracker as the
+// program builds it (floor 1e10, so the file's first window above 1e6 sets it). "quenly-6dB",
+// "quenly-12dB", "quenly-start-6dB" and "quenly-start-12dB" read the file 6 and 12 dB down
+// (samples scaled and rounded).
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -63,11 +69,48 @@ void Print(const std::string& file, const char* rule, const std::vector<double>&
   std::cout << '\n';
 }
 
+// The estimates of a tracker of the given method over whole buffers of samples, each scored on
+// the value it settles on: its track's value when it leaves the track or the stream ends. A floor
+// of 0 leaves the tracker's own first floor (as the program builds it).
+std::vector<double> Settled(const quenly::PeriodMethod& method, const quenly::PitchRange& range,
+                            const std::vector<std::int16_t>& samples, double floor) {
+  quenly::PitchTracker tracker(method);
+  tracker.setRange(range);
+  if (floor > 0) tracker.setFloor(floor);
+  std::vector<double> found;
+  for (size_t b = 0; b < samples.size(); b += quenly::kBufferFrames) {
+    tracker.AnalyseBuffer(samples.data() + b, 0);
+    found.resize(found.size() + 2);
+    const size_t held = std::min(found.size(), size_t(quenly::kTrackLength));
+    for (size_t j = 0; j < held; ++j) found[found.size() - held + j] = tracker.track(0)[quenly::kTrackLength - held + j];
+  }
+  return found;
+}
+
+// Each estimate's candidates as the path search takes them, the tracker fed as AnalyseBuffer feeds
+// it (the last two buffers, one hop at a time).
+void PrintCandidates(const std::string& file, const quenly::PitchRange& range, const std::vector<std::int16_t>& samples) {
+  quenly::PitchTracker tracker;
+  tracker.setRange(range);
+  tracker.setFloor(1e6);
+  std::vector<double> history(quenly::kHistorySize, 0.0);
+  for (size_t at = 0, j = 0; at + quenly::kHop <= samples.size(); at += quenly::kHop, ++j) {
+    std::copy(history.begin() + quenly::kHop, history.end(), history.begin());
+    std::copy(samples.begin() + at, samples.begin() + at + quenly::kHop, history.end() - quenly::kHop);
+    tracker.EstimatePitch(history.data(), quenly::kHistorySize);
+    std::cout << file << " candidates " << j << ' ' << tracker.shown();
+    for (const quenly::Candidate& c : tracker.frameCandidates())
+      std::cout << ' ' << (c.lag > 0 ? quenly::kSampleRate / c.lag : 0) << ':' << c.strength;
+    std::cout << '\n';
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: quenly_eval_driver FROM TO LIST\n";
+  const bool candidates = argc == 5 && std::string(argv[4]) == "candidates";
+  if (argc != 4 && !candidates) {
+    std::cerr << "usage: quenly_eval_driver FROM TO LIST [candidates]\n";
     return 2;
   }
   const quenly::PitchRange range{std::stoi(argv[1]), std::stoi(argv[2]), 0};
@@ -88,6 +131,10 @@ int main(int argc, char** argv) {
     }
     samples.resize((samples.size() + quenly::kBufferFrames - 1) / quenly::kBufferFrames * quenly::kBufferFrames, 0);
 
+    if (candidates) {
+      PrintCandidates(file, range, samples);
+      continue;
+    }
     // The tracker as built, then each departure from its method the evaluation measures.
     struct Variant {
       const char* name;
@@ -104,24 +151,22 @@ int main(int argc, char** argv) {
         {"b-settled-4", [](quenly::PeriodMethod& m) { m.settleFrames = 4; }},
         {"b-settled-16", [](quenly::PeriodMethod& m) { m.settleFrames = 16; }},
         {"b-no-voicing-rule", [](quenly::PeriodMethod& m) { m.voicingRule = false; }},
+        {"b-cut-at-gaps", [](quenly::PeriodMethod& m) { m.searchTurnedAway = false; }},
+        {"b-no-silence-threshold", [](quenly::PeriodMethod& m) { m.silenceThreshold = false; }},
     };
     for (const Variant& variant : variants) {
       quenly::PeriodMethod method;
       variant.change(method);
-      quenly::PitchTracker tracker(method);
-      tracker.setRange(range);
-      tracker.setFloor(1e6);
-      std::vector<double> found;
-      // Each estimate is scored on the value it settles on: its track's value when it leaves
-      // the track or the stream ends.
-      for (size_t b = 0; b < samples.size(); b += quenly::kBufferFrames) {
-        tracker.AnalyseBuffer(samples.data() + b, 0);
-        found.resize(found.size() + 2);
-        const size_t held = std::min(found.size(), size_t(quenly::kTrackLength));
-        for (size_t j = 0; j < held; ++j)
-          found[found.size() - held + j] = tracker.track(0)[quenly::kTrackLength - held + j];
-      }
-      Print(file, variant.name, found);
+      Print(file, variant.name, Settled(method, range, samples, 1e6));
+    }
+    // The program's own tracker from its start, and both at lower input levels.
+    Print(file, "quenly-start", Settled({}, range, samples, 0));
+    for (const int db : {6, 12}) {
+      std::vector<std::int16_t> down(samples.size());
+      const double gain = std::pow(10.0, -db / 20.0);
+      for (size_t i = 0; i < samples.size(); ++i) down[i] = std::int16_t(std::lround(samples[i] * gain));
+      Print(file, ("quenly-" + std::to_string(db) + "dB").c_str(), Settled({}, range, down, 1e6));
+      Print(file, ("quenly-start-" + std::to_string(db) + "dB").c_str(), Settled({}, range, down, 0));
     }
 
     // The earlier rules read the last 2048 samples at every hop.

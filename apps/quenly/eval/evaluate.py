@@ -15,7 +15,8 @@ driver prints (a variant of quenly's method) is tabled like the others, and a cl
 their gross errors and voicing misses by the bottom of the range. A further table follows quenly's
 gross errors window by window: how many of them Praat (ac) shares, and how many some reference
 reads within 20 %. The references are
-separate programs (Debian packages praat, sptk, aubio-tools, espeak-ng), run, never linked.
+separate programs (Debian packages praat, sptk, aubio-tools, espeak-ng; the recorded voices need festival,
+the festvox diphone voices and alsa-utils), run, never linked.
 With --classes only the classes named run (a few minutes): quenly's and the earlier rules' readings
 are those of the full run, while the references see a shorter stream (Praat's silence threshold is
 relative to the stream's loudest sample), so their figures may differ a little from the full run's.
@@ -43,19 +44,23 @@ TOS = (375, 500, 700, 1000)
 GAP = 24  # hops of silence between the signals in the references' long stream
 TRACKERS = ['quenly', 'today', 'plain', 'praat-ac', 'praat-cc', 'rapt', 'aubio-yin']
 REFERENCES = ['praat-ac', 'praat-cc', 'rapt', 'aubio-yin']
+# quenly after a quiet room and as the program starts, at the file's level and 6 and 12 dB down.
+STARTS = ['quenly', 'quenly-start', 'quenly-6dB', 'quenly-start-6dB', 'quenly-12dB', 'quenly-start-12dB']
 TIMEOUT = 3600
 SHARED = '#shared'  # the counts of quenly's gross windows that the references share
 VARIANTS_LOCK = threading.Lock()
 VARIANTS = []  # further rules the driver prints (variants of quenly's method), in its order
 
-PRAAT = '''form Pitch
+# Praat's script: its arguments, the sound read, then what each use of it does with it.
+PRAAT_READ = '''form Pitch
   sentence wav
   sentence out
   real floor
   real ceiling
 endform
 s = Read from file: wav$
-selectObject: s
+'''
+PRAAT = PRAAT_READ + '''selectObject: s
 p = To Pitch (ac): ''' + f'{HOP}/{SR}' + ''', floor, 15, "no", 0.03, 0.45, 0.01, 0.35, 0.14, ceiling
 m = To Matrix
 Save as matrix text file: out$ + ".ac"
@@ -314,6 +319,15 @@ def write_tables(results, classes, ranges, args):
              '(false alarms: of the unvoiced windows).', '']
     summary = ['| class | windows | quenly within 2 % | quenly gross | best reference gross | worst range: quenly gross - best reference | today gross | plain gross |',
                '|---|---|---|---|---|---|---|---|']
+    # The program as the user starts it (floor 1e10, fed from silence into each file) beside the
+    # tracker after a quiet room (floor 1e6), at the file's level and 6 and 12 dB down.
+    levels = [t for t in STARTS if t in trackers]
+    started = ['| class | windows | ' + ' | '.join(f'{t}: within 2 % / gross / misses / false alarms' for t in levels) + ' |',
+               '|---|---|' + '---|' * len(levels)]
+    # Gross errors, voicing misses and false alarms of every tracker, each class over all ranges.
+    plain_trackers = [t for t in ['quenly', 'quenly-start'] + TRACKERS[1:] if t in trackers]
+    misses = ['| class | ' + ' | '.join(f'{t}: gross / misses / false alarms' for t in plain_trackers) + ' |',
+              '|---|' + '---|' * len(plain_trackers)]
     for cls in classes:
         lines += [f'## {cls}', '']
         total = {t: None for t in trackers}
@@ -334,6 +348,15 @@ def write_tables(results, classes, ranges, args):
                 margin = gross(results[rng][(cls, 'quenly')]) - best
                 if margin > worst[0]:
                     worst = (margin, rng)
+        def gmf(c, within=False):
+            fa = f"{pct(c['fa'], c['unvoiced']):.1f}" if c['unvoiced'] else '-'
+            if not c['voiced']:
+                return ('- / ' if within else '') + f'- / - / {fa}'
+            w = f"{pct(c['within'], c['voiced']):.1f} / " if within else ''
+            return w + f"{gross(c):.1f} / {pct(c['miss'], c['voiced']):.1f} / {fa}"
+        n = total['quenly']['voiced'] or total['quenly']['unvoiced']
+        started.append(f'| {cls} | {n} | ' + ' | '.join(gmf(total[t], True) for t in levels) + ' |')
+        misses.append(f'| {cls} | ' + ' | '.join(gmf(total[t]) for t in plain_trackers) + ' |')
         q = total['quenly']
         if q['voiced']:
             best = min(gross(total[t]) for t in REFERENCES)
@@ -425,9 +448,14 @@ def write_tables(results, classes, ranges, args):
         + shared + ['']
     with open(args.out, 'w') as f:
         f.write('# quenly: the evaluation by class and range\n\n' + '\n'.join(summary) + '\n\n'
+                + 'The program from its start (quenly-start: floor 1e10, fed from silence into each file) and after '
+                'a quiet room (quenly: floor 1e6), at the file\'s level and 6 and 12 dB down, over all ranges (%):\n\n'
+                + '\n'.join(started) + '\n\n'
+                + 'Gross errors, voicing misses (of the voiced windows) and false alarms (of the unvoiced ones), %, '
+                'over all ranges:\n\n' + '\n'.join(misses) + '\n\n'
                 + 'Gross errors (%) by the bottom of the range:\n\n' + '\n'.join(by_from) + '\n\n'
                 + '\n'.join(marks) + '\n' + '\n'.join(variants) + '\n' + '\n'.join(lines))
-    print('\n'.join(summary) + '\n\n' + '\n'.join(by_from) + '\n\n' + '\n'.join(marks) + '\n' + '\n'.join(variants))
+    print('\n'.join(summary) + '\n\n' + '\n'.join(started) + '\n\n' + '\n'.join(misses) + '\n\n' + '\n'.join(by_from) + '\n\n' + '\n'.join(marks) + '\n' + '\n'.join(variants))
 
 
 if __name__ == '__main__':
