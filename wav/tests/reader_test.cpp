@@ -409,6 +409,25 @@ TEST_F(WavReadTest, EightBitFramesBeyondTheEndAreSilent)
     EXPECT_EQ(samplesReader.read16(samples.data(), 4), 0u);
 }
 
+// A read that starts among the held frames and runs into the silent ones gives the rest of the held
+// frames, then silence, exactly as many frames as asked and not a byte more.
+TEST_F(WavReadTest, AReadAcrossTheEndOfTheHeldFramesGoesOnInSilence)
+{
+    WavImage image;
+    image.bits = 8;
+    image.channels = 2;
+    image.data = {10, 20, 30, 40, 50, 60};
+    image.dataSizeField = 12;  // six frames promised, three held
+    Reader reader;
+    ASSERT_EQ(reader.open(write(image), wavread::kPcmAnyLayout), Status::Ok);
+    std::vector<std::uint8_t> bytes(16, 7);
+    ASSERT_EQ(reader.readBytes(bytes.data(), 1), 1u);
+    ASSERT_EQ(reader.readBytes(bytes.data() + 2, 4), 4u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60, 128, 128, 128, 128, 7, 7, 7, 7, 7, 7}));
+    ASSERT_EQ(reader.readBytes(bytes.data() + 10, 5), 1u);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{10, 20, 30, 40, 50, 60, 128, 128, 128, 128, 128, 128, 7, 7, 7, 7}));
+}
+
 TEST_F(WavReadTest, AWideFrameIsReadWhole)
 {
     WavImage image;
@@ -489,6 +508,7 @@ TEST_F(WavReadTest, ARefusedOpenLeavesNothingToRead)
     std::int16_t s[2];
     EXPECT_EQ(reader.read16(s, 1), 0u);
     EXPECT_EQ(reader.framesLeft(), 0u);
+    EXPECT_EQ(reader.partialFrameBytes(), 0u);
 }
 
 }  // namespace
