@@ -16,7 +16,10 @@ the truth while Praat (ac) reads it within 20 %, it says where the two part:
                      (its interpolation, its windowing) or Praat's path carried it
   path    quenly's strongest voiced candidate is right (within 20 %) and its path chose another
   gap     the window's value came from a frame next to one the gate or voicing rule turned away
-It prints the counts per kind and, with --show, the first N windows in full.
+It also runs the method (numpy) on quenly's own frame (the last samples when the estimate is made)
+and counts the windows where its strongest candidate is quenly's: where it is, quenly's candidate
+step is the method's and the frame is what differs. It prints the counts per kind and, with
+--show, the first N windows in full.
 """
 import argparse
 import math
@@ -70,11 +73,12 @@ def praat_candidates(wav, floor, ceiling, folder):
     return by_hop
 
 
-def centred_candidates(x, centre, lowest, minlag, maxlag):
-    """The method's candidates on a frame of three periods of `lowest` Hz centred on `centre`:
+def centred_candidates(x, centre, lowest, minlag, maxlag, length=None):
+    """The method's candidates on a frame of three periods of `lowest` Hz (or `length` samples)
+    centred on `centre`:
     mean removed, Hanning window, autocorrelation over the window's, local maxima above 0.225 with
     the octave cost, strongest first (lag refined by a parabola, height above 1 reflected)."""
-    length = int(3 * SR / lowest)
+    length = length or int(3 * SR / lowest)
     lo = int(centre - length // 2)
     frame = np.zeros(length)
     a, b = max(lo, 0), min(lo + length, len(x))
@@ -123,6 +127,9 @@ def main():
     maxlag = SR // args.floor if args.floor <= 50 else 882
     lowest = SR / maxlag
     kinds = dict(frame_centred=0, frame_also=0, path=0, gap=0)
+    # quenly's own frame: the last min(3 x maxlag, 4096) samples when estimate j is made.
+    own_length = min(3 * maxlag, 4096)
+    same = [0, 0]  # windows where the method (numpy) on quenly's own frame agrees with quenly's strongest
     shown = []
     with tempfile.TemporaryDirectory(prefix='quenly-follow-') as folder:
         items = [it for it in corpus.generate(os.path.join(folder, 'corpus'), args.seed) if it[0].startswith(args.cls)]
@@ -160,6 +167,10 @@ def main():
                 on, qc = cands.get((path, j), (False, []))
                 voiced = [c for c in qc if c[0] > 0]
                 neighbours = [cands.get((path, k), (True, []))[0] for k in (j - 1, j + 1)]
+                own = centred_candidates(x, (j + 1) * HOP - own_length / 2, lowest, minlag, maxlag, own_length)
+                if voiced and own:
+                    same[1] += 1
+                    same[0] += abs(own[0][0] - voiced[0][0]) <= 0.02 * voiced[0][0]
                 if voiced and near(voiced[0][0], tv):
                     kind = 'gap' if not all(neighbours) else 'path'
                 else:
@@ -173,6 +184,7 @@ def main():
     total = sum(kinds.values())
     print(f'{args.cls} from {args.floor} to {args.ceiling}: {total} windows quenly reads gross and Praat (ac) '
           f'within 20 %: ' + ', '.join(f'{k} {v}' for k, v in kinds.items()))
+    print(f'  the method (numpy) on quenly\'s own frame has the same strongest candidate in {same[0]} of {same[1]}')
     for s in shown:
         print('  ' + s)
 
