@@ -97,11 +97,13 @@ dbid nextdbid(file_id& id) {
   // every new data file's creation on the read, a device might never end.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
-    // A base directory where no counter can be kept (missing, read-only, not ours) issues
-    // ("ORV", 1); a counter that is there but fails (a full disk, an I/O error) issues nothing.
+    // A base directory where no counter can be kept (missing, read-only, not ours, a folder in the
+    // counter's place) issues ("ORV", 1); a counter that fails for want of room or resources, or
+    // with an I/O error, issues nothing.
     const int err = errno;
-    return err == ENOENT || err == EACCES || err == EROFS || err == EPERM || err == ENOTDIR ? dbid::NoCounter
-                                                                                          : dbid::Failed;
+    return err == ENOSPC || err == EDQUOT || err == EIO || err == EMFILE || err == ENFILE || err == ENOMEM
+               ? dbid::Failed
+               : dbid::NoCounter;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -125,7 +127,7 @@ dbid nextdbid(file_id& id) {
   int num = 0;
   // A counter that does not parse (an empty one: its first number was never issued) restarts at
   // ("ORV", 1).
-  if (!failed && std::sscanf(text, "%3s%d", site, &num) == 2 && num < 0x7fffffff && num > 0) {
+  if (!failed && std::sscanf(text, "%3s%d", site, &num) == 2 && num < 0x7fffffff) {
     std::memcpy(id.site, site, sizeof site);
     id.num = num;
   }

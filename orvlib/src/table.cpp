@@ -199,11 +199,6 @@ int createFile(const std::string& path, main_header* hdr) {
   h.creatdate = static_cast<int32_t>(std::time(nullptr));
   // An id the counter could not take back would be issued twice: then there is no new file.
   bool ok = detail::nextdbid(h.fid) != detail::dbid::Failed;
-  if (!ok) {
-    std::memset(h.fid.site, 0, sizeof h.fid.site);
-    std::memcpy(h.fid.site, "ORV", 3);
-    h.fid.num = 1;
-  }
   h.machine = ORV_NATIVE;
   unsigned char bytes[ORV_HEADER_SIZE];
   orvencodemain(h, bytes);

@@ -201,9 +201,13 @@ class AppendedItems {
   int64_t total_ = 0;
 };
 
+// The most one write moves on Linux.
+constexpr int64_t kLongestWrite = 0x7ffff000;
+
 // Appends all parts in as few writes as the system allows: one, unless the items are larger than
-// one write takes. `landed` gets where the first write put them; false on a failed or short write,
-// or when the file ended elsewhere than where the one before it stopped (another program appended).
+// one write takes. `landed` gets where the first write put them; false on a failed or short write
+// (a full disk, a signal), or when the file ended elsewhere than where the write before stopped
+// (another program appended between two writes of items larger than one write).
 bool appendParts(int out, std::vector<iovec>& parts, int64_t total, int64_t& landed, int64_t& written) {
   written = 0;
   landed = -1;
@@ -217,6 +221,7 @@ bool appendParts(int out, std::vector<iovec>& parts, int64_t total, int64_t& lan
     if (landed < 0) landed = after - n;
     else if (after - n != landed + written) return false;
     written += n;
+    if (written < total && n < kLongestWrite) return false;
     for (size_t left = size_t(n); left > 0;) {  // skips what was written
       const size_t part = std::min(left, parts[first].iov_len);
       parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + part;

@@ -110,6 +110,7 @@ TEST_F(OrvFiles, DatabaseIdCounterFile) {
   } cases[] = {
       {"", "ORV", 1, "ORV 2\n"},
       {"LAB 41\n", "LAB", 41, "LAB 42\n"},
+      {"LAB 1\n", "LAB", 1, "LAB 2\n"},
       {"garbage\n", "ORV", 1, "ORV 2\n"},  // unparsable: treated as absent
       {"\n", "ORV", 1, "ORV 2\n"},
   };

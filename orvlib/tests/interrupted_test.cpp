@@ -157,6 +157,39 @@ TEST_F(OrvInterrupted, ACounterThatCannotBeWrittenIssuesNoId) {
   }
   ASSERT_EQ(orvopenfile(path, "c", nullptr), 0);
   EXPECT_EQ(le32(readFile(path), 32), 41);
+  // Where no counter can be kept (a folder in its place) every file gets ("ORV", 1), as always.
+  std::filesystem::remove(dir.path("dbase.id"));
+  std::filesystem::create_directory(dir.path("dbase.id"));
+  ASSERT_EQ(orvopenfile(dir.path("two.orv"), "c", nullptr), 0);
+  EXPECT_EQ(readFile(dir.path("two.orv")).substr(28, 8), std::string("ORV\0\1\0\0\0", 8));
+  // A folder that is not there: nothing made, and a failure.
+  EXPECT_EQ(orvopenfile(dir.path("absent/three.orv"), "c", nullptr), -2);
+}
+
+// A write of the new items that moves only part of them (a full disk, a signal) takes back what
+// it wrote; so does a channel whose file holds less than its item (cut by someone), which is
+// found before anything is written.
+TEST_F(OrvInterrupted, AnAppendThatCannotWriteAllItsItemsTakesThemBack) {
+  const std::string before = orvFile({speechItem("rec(a)")});
+  for (bool cutChannel : {false, true}) {
+    SCOPED_TRACE(cutChannel ? "channel cut short" : "short write");
+    writeFile(path, before);
+    newSpeech(path, "rec(new)");
+    newSpeech(path, "rec(more)");
+    if (cutChannel) {
+      ASSERT_EQ(::truncate(orvrecord(3)->ofilename.c_str(), 2), 0);
+    } else {
+      detail::sys().writev = [](int fd, const struct iovec* parts, int) { return real.writev(fd, parts, 1); };
+    }
+    orvsetconfig(orvconfig{});
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(orvupdate(path), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              (cutChannel ? "copy failed on '" : "write failed on '") + path + "'\n");
+    detail::sys() = real;
+    EXPECT_TRUE(readFile(path) == before);
+    EXPECT_EQ(filesIn(dir.path("")), std::vector<std::string>{"take.orv"});
+  }
 }
 
 // A create ended before its header is written leaves no name (only a temporary file, which the
@@ -210,6 +243,9 @@ TEST_F(OrvInterrupted, TemporaryFilesOfAKilledSaveGoAtTheNextSave) {
     ASSERT_EQ(::read(done[0], &byte, 1), 1);
     newSpeech(path, "rec(next)");
     EXPECT_EQ(orvupdate(path), 1);
+    bool held = false;  // the other process's channel is still there
+    for (const std::string& name : filesIn(dir.path(""))) held = held || name.rfind("take.orv~orv", 0) == 0;
+    EXPECT_TRUE(held);
     ASSERT_EQ(::write(go[1], "g", 1), 1);
     int status = -1;
     ::waitpid(holder, &status, 0);
