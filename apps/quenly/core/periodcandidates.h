@@ -33,7 +33,7 @@
 // knows only the sound so far, so the loudest is the highest frame peak since the tracker began.
 // A frame the loudness gate lets through has a variance of at least 3e6, so a peak of at least
 // 1732, above 0.05 of any 16-bit peak: the term only ever raises it in frames the gate turns
-// away, and keeps the path from following the ringing of a voice that has stopped through them.
+// away, which since they keep their candidates in the search are the frames it can matter in.
 // Where the paper interpolates with
 // sin(x)/x, this takes the simpler parabola: at 44.1 kHz a peak's height between lags moves by
 // less than 0.2 % and its lag by far less than the 2 % that counts as a correct reading (a
