@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <string>
 
 using namespace platform;
@@ -43,6 +44,8 @@ struct StallCase {
     std::uint64_t stall;  // frames captured while the owner handles nothing
     bool callback;        // delivery to a callback (which requeues from inside itself) or to a window
 };
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
 class CaptureStall : public ::testing::TestWithParam<StallCase> {};
 
@@ -131,6 +134,7 @@ TEST_P(CaptureStall, LosesNothingWithinTheBacklogAndCountsAndSaysWhatIsLostBeyon
 // The capture programs' rings: two buffers of 2048 frames (the pitch tracker), four of 1024
 // (the spectrum analyser at its default length), two of 2048 at 16 kHz (waterfall, spectrogram).
 const StallCase kStalls[] = {
+    {"OneFrameWaits", 2, 2048, 11025, 2, 2 * 2048 + 1, false},
     {"TwoBuffersHalfASecondLate", 2, 2048, 11025, 2, 2 * 2048 + 11025 / 2, false},
     {"TwoBuffersJustWithinTheBacklog", 2, 2048, 11025, 2, 2 * 2048 + 11025, false},
     {"TwoBuffersOneFrameBeyond", 2, 2048, 11025, 2, 2 * 2048 + 11025 + 1, false},
