@@ -81,7 +81,7 @@ double scaleUnit(double lo, double hi) {
 
 struct DeviceMap {
     double ax, bx, ay, by;
-    double xunit = 1, yunit = 1;
+    double xunit, yunit;
     int X(double v) const { return saturate(v / xunit * ax + bx); }
     int Y(double v) const { return saturate(v / yunit * ay + by); }
 };

@@ -843,6 +843,41 @@ TEST(Axis, MultiplierClearOfTheOtherAxissTexts) {
 
 namespace {
 
+TEST(Axis, TitleMovesAlongItsAxisClearOfTheTextsOfAxesDrawnBefore) {
+    // A level axis from 0.1 to 0.9 (device 64 to 576) with its title below: a text of an axis
+    // drawn before that stands in the title's band (device 269 to 333) sends the title to the
+    // longer stretch beside it; one beside the band (above the axis) leaves
+    // it centred on the axis. The boxes drawn are added to the list.
+    const struct {
+        veklabelbox other;
+        bool moved;
+    } cases[] = {
+        {{0.42, 0.0, 0.52, 1.0}, true},    // across the whole height
+        {{0.40, 0.0, 0.50, 0.49}, true},   // below the axis only, left of centre
+        {{0.45, 0.6, 0.55, 1.0}, false},   // above the axis: not in the band
+    };
+    for (const auto& c : cases) {
+        textDevice();
+        std::vector<veklabelbox> others{c.other};
+        vekaxis(20242405, 0, 10, "Time (s)", nullptr, kBelow, 0.1f, 0.5f, 0.9f, 0.5f, 0.025f, 0.05f, nullptr, &others);
+        vekflush();
+        const RecText* title = nullptr;
+        for (const auto& t : rec.texts)
+            if (t.colour == 5) title = &t;
+        ASSERT_NE(title, nullptr) << c.other.x0;
+        const double x0 = c.other.x0 * 640, x1 = c.other.x1 * 640;
+        const bool clear = title->x1 < x0 || title->x > x1;
+        EXPECT_EQ(clear, c.moved) << c.other.x0 << ": title from " << title->x << " to " << title->x1;
+        if (c.moved) {
+            EXPECT_GT(title->x, x1) << "on the longer stretch, right of the box";
+        } else {
+            EXPECT_LT(title->x, 320);
+            EXPECT_GT(title->x1, 320);
+        }
+        EXPECT_GT(others.size(), 3u);  // the labels and the title joined the list
+    }
+}
+
 TEST(Axis, MultiplierRoomIsHalfTheAxisLessACharacter) {
     // "*10**-3" is 7 characters of 7 device units here (half the size of 14); a label character
     // along a level axis is R = 0.9 x 0.03 x 0.75 (world y to world x on this device) = 12.96

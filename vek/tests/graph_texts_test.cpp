@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <set>
+#include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,18 +20,19 @@ namespace {
 constexpr int kData = 7, kLabels = 21, kTicks = 22, kTitles = 20;
 constexpr int kColours = kTitles * 1000000 + kTicks * 10000 + kLabels * 100 + kData;
 
-// One text as drawn: the device units its strokes light.
+// One text as drawn: the device units its strokes light (x and y in one number, repeats allowed).
 struct Ink {
     int colour;
-    std::set<std::pair<int, int>> pixels;
+    std::vector<long long> pixels;
 };
 
-void light(std::set<std::pair<int, int>>& pixels, int x0, int y0, int x1, int y1) {
+void light(std::vector<long long>& pixels, int x0, int y0, int x1, int y1) {
     const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int i = 0; i <= n; ++i) {
         // The nearest unit to each step along the segment, as a one-unit pen lights it.
         const double t = n ? static_cast<double>(i) / n : 0;
-        pixels.insert({static_cast<int>(std::lround(x0 + (x1 - x0) * t)), static_cast<int>(std::lround(y0 + (y1 - y0) * t))});
+        const long long x = std::lround(x0 + (x1 - x0) * t), y = std::lround(y0 + (y1 - y0) * t);
+        pixels.push_back(x * (1LL << 32) + y);
     }
 }
 
@@ -78,20 +80,21 @@ int clashes(const TextGraph& g, std::string* first = nullptr, std::vector<Ink>* 
     vekflush();
     const std::vector<Ink> ink = texts();
     if (drawn) *drawn = ink;
-    int n = 0;
-    for (std::size_t i = 0; i < ink.size(); ++i)
-        for (std::size_t j = i + 1; j < ink.size(); ++j) {
-            const auto& a = ink[i].pixels.size() < ink[j].pixels.size() ? ink[i] : ink[j];
-            const auto& b = &a == &ink[i] ? ink[j] : ink[i];
-            int shared = 0;
-            for (const auto& px : a.pixels) shared += b.pixels.count(px) ? 1 : 0;
-            if (shared == 0) continue;
-            if (n++ == 0 && first)
-                *first = describe(g) + ": text " + std::to_string(i) + " (colour " + std::to_string(ink[i].colour) +
-                         ") and text " + std::to_string(j) + " (colour " + std::to_string(ink[j].colour) + ") share " +
-                         std::to_string(shared) + " units";
+    // Each device unit with the first text that lights it; a later text lighting it shares it.
+    std::unordered_map<long long, std::size_t> owner;
+    std::map<std::pair<std::size_t, std::size_t>, int> shared;
+    for (std::size_t j = 0; j < ink.size(); ++j)
+        for (const long long px : ink[j].pixels) {
+            const auto [at, fresh] = owner.emplace(px, j);
+            if (!fresh && at->second != j) ++shared[{at->second, j}];
         }
-    return n;
+    if (!shared.empty() && first) {
+        const auto& [pair, units] = *shared.begin();
+        *first = describe(g) + ": text " + std::to_string(pair.first) + " (colour " +
+                 std::to_string(ink[pair.first].colour) + ") and text " + std::to_string(pair.second) + " (colour " +
+                 std::to_string(ink[pair.second].colour) + ") share " + std::to_string(units) + " units";
+    }
+    return static_cast<int>(shared.size());
 }
 
 std::vector<double> linspace(double a, double b, int n) {

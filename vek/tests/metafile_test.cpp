@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +160,65 @@ TEST(Metafile, AFullDiskUnderTheFileIsReportedThroughTheDeviceCalls) {
         }
         vekstate.opened = 0;
     }
+}
+
+TEST(Metafile, EachStreamIsWatchedAfreshAndNoneWritesNothing) {
+    // A failure belongs to its stream: a program that puts a good stream in the place of a full
+    // one (without the close) gets its records written, and a full one after a good one is
+    // reported. Without a stream the slots write nothing and fail nothing; the abort slot
+    // flushes and says whether a write failed.
+    const vekdriver& d = vekmetafiledriver();
+    TempDir dir;
+    testing::internal::CaptureStderr();
+    vekstate.out = std::fopen("/dev/full", "wb");
+    for (int i = 0; i < 3000; ++i) d.fill(5, 1, 2, 3, 4);
+    EXPECT_EQ(d.abort(), -1);
+    std::FILE* full = vekstate.out;
+    vekstate.out = std::fopen((dir.path / "good").c_str(), "wb");
+    d.fill(5, 1, 2, 3, 4);
+    EXPECT_EQ(d.abort(), 0);
+    std::fclose(full);
+    std::FILE* good = vekstate.out;
+    vekstate.out = std::fopen("/dev/full", "wb");
+    d.clear();
+    EXPECT_EQ(d.close(), -1);
+    std::fclose(good);
+    vekstate.out = nullptr;
+    short xy[] = {1, 2, 3, 4};
+    EXPECT_EQ(d.polyline(5, xy, 4), 0);
+    d.text(9, 1, 2, "ab");
+    d.fill(5, 1, 2, 3, 4);
+    EXPECT_EQ(d.abort(), 0);
+    EXPECT_EQ(d.close(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(err, "(vek) cannot write 'metafile'"), 2) << err;
+    EXPECT_EQ(std::filesystem::file_size(dir.path / "good"), 16u);
+}
+
+// The number of file descriptors the process has open.
+int openDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+TEST(Metafile, CloseClosesTheFileButNotStandardOutput) {
+    TempDir dir;
+    const int before = openDescriptors();
+    vekstate.out = std::fopen((dir.path / "m").c_str(), "wb");
+    EXPECT_EQ(openDescriptors(), before + 1);
+    EXPECT_EQ(vekmetafiledriver().close(), 0);
+    EXPECT_EQ(openDescriptors(), before);
+    // In a child: standard output stays open after the close of a metafile written to it.
+    const pid_t child = fork();
+    if (child == 0) {
+        vekstate.out = stdout;
+        vekmetafiledriver().close();
+        _exit(fcntl(1, F_GETFD) == -1 ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

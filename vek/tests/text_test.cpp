@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "recorder.h"
+#include "testfiles.h"
 #include "vek/build.h"
 #include "vek/lines.h"
 #include "vek/text.h"
@@ -351,6 +352,9 @@ TEST(VectorText, NoCharacterVanishesWithoutAMark) {
     } cases[] = {
         {"é", 1}, {"Fréquence", 1}, {"€", 1}, {"中文", 2}, {"😀", 1}, {"\x80", 1}, {"a\xC3", 1},
         {"\xC3" "a", 1}, {"\xC0\xAF", 2}, {"\xED\xA0\x80", 3}, {"\xFF", 1}, {"\xF4\x90\x80\x80", 4},
+        // The ends of each sequence length (one character each) and the forms just beyond them.
+        {"\xDF\xBF", 1}, {"\xE0\xA0\x80", 1}, {"\xEF\xBF\xBD", 1}, {"\xF0\x90\x80\x80", 1}, {"\xF4\x8F\xBF\xBF", 1},
+        {"\xE0\x9F\xBF", 3}, {"\xF0\x8F\xBF\xBF", 4}, {"\xED\xBF\xBF", 3},
     };
     for (const auto& c : cases) {
         std::string ascii;
@@ -365,6 +369,23 @@ TEST(VectorText, NoCharacterVanishesWithoutAMark) {
                 << c.s << " " << proportional;
         }
     }
+}
+
+TEST(VectorText, AFontsOwnHighCodesServeBytesThatStartNoCharacter) {
+    // A font file with glyphs at 0xE9 and 0xED (a one-stroke glyph each): a lone 0xE9 byte and
+    // the 0xED that starts a surrogate (no character) are drawn with them; the bytes after it,
+    // which the font lacks, with the mark; a well-formed "é" (0xC3 0xA9) is one character, a mark.
+    TempDir dir;
+    dir.file("data/font/high.vf", "32: -8 8: -64 -64:\n233: -4 4: 0 0: 0 -12: -64 -64:\n237: -4 4: -2 0: 2 -12: -64 -64:\n");
+    BaseDirOverride base(dir.path.string());
+    unitWorld();
+    vekfont("high");
+    const struct {
+        const char* s;
+        std::size_t strokes;
+    } cases[] = {{"\xE9", 1}, {"\xED\xA0\x80", 1 + 6 + 6}, {"\xC3\xA9", 6}, {"\xE9 \xE9", 2}};
+    for (const auto& c : cases) EXPECT_EQ(strokesOf(c.s).size(), c.strokes) << c.s;
+    vekfont("");
 }
 
 }  // namespace
