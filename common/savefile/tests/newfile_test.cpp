@@ -68,6 +68,9 @@ TEST(CreatedFile, IsRemovedOnlyWhileItIsStillTheFileMadeAndUnchanged) {
   EXPECT_FALSE(none.removeIfUntouched());
   none.note("/no/such/file");
   EXPECT_FALSE(none.noted());
+  TempDir dir;
+  none.note(dir.path());  // a folder is no data file of ours
+  EXPECT_FALSE(none.noted());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,7 @@ TEST(ReplaceFile, NamesUpToTheLongestAFolderHoldsSave) {
     EXPECT_EQ(namesIn(dir.path()).size(), 1u);
   }
   EXPECT_EQ(temporaryTemplate("a.txt"), "a.txt.saving-XXXXXX");
+  EXPECT_EQ(temporaryTemplate(std::string(NAME_MAX, 'r')).size(), std::size_t(NAME_MAX));  // a name alone
   EXPECT_EQ(temporaryTemplate("/d/a.txt"), "/d/a.txt.saving-XXXXXX");
 }
 
@@ -203,6 +205,7 @@ TEST(ReplaceFile, StaleTemporariesOfTheTargetAloneAreRemoved) {
       target + ".saving-Ab12C",             // five characters
       target + ".saving-Ab12Cde",           // seven
       target + ".saving-Ab.2Cd",            // not of mkstemp's alphabet
+      target + ".saving-.b12Cd",            // nor here
       target + ".backup",                   // the user's own
   };
   for (const std::string& f : {stale1, stale2, live}) writeText(f, "part");
@@ -238,6 +241,50 @@ TEST(ReplaceFile, AWriteCallbackThatFailsLeavesTheOldFile) {
   EXPECT_EQ(readText(dir.file("a")), "old");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a"});
   EXPECT_EQ(reason(ENOSPC), std::strerror(ENOSPC));
+}
+
+// A write the system cuts short (a file-size limit here, a full disk alike) fails the save and
+// leaves the old file whole.
+TEST(ReplaceFile, AWriteTheSystemRefusesFailsTheSave) {
+  TempDir dir;
+  const std::string path = dir.file("a.wav");
+  writeText(path, "old");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{2500, 2500};
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+    const Outcome out = saveInParts(path, content('n', 4000));
+    ::_exit(out.status == Status::WriteFailed && out.error == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readText(path), "old");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"a.wav"});
+}
+
+// The new file keeps the old one's owner and group where the system lets the saver give them (the
+// superuser may), also when only the group differs.
+TEST(ReplaceFile, TheOldOwnerAndGroupAreKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another owner";
+  const struct {
+    uid_t uid;
+    gid_t gid;
+  } cases[] = {{4321, 8765}, {::geteuid(), 8765}, {4321, ::getegid()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid));
+    TempDir dir;
+    const std::string path = dir.file("a.txt");
+    writeText(path, "old");
+    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+    ASSERT_TRUE(replaceFileWith(path, "new").saved());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.uid);
+    EXPECT_EQ(st.st_gid, c.gid);
+  }
 }
 
 }  // namespace
