@@ -99,7 +99,7 @@ SaveStatus rewriteInPlace(const std::string& target, const std::string& text) {
   using savefile::countedCall;
   int fd = countedCall("open") ? ::open(target.c_str(), O_RDWR | O_CLOEXEC) : -1;
   const bool canRestore = fd >= 0;
-  if (fd < 0) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);  // a write-only index
+  if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);  // a write-only index
   if (fd < 0) return SaveStatus::CannotOpenFile;
   // Two rewrites at once would cut each other's text: the second waits for the first (a while).
   if (!lockForRewrite(fd)) {

@@ -1,5 +1,7 @@
 #include "indexfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -588,6 +590,13 @@ TEST(IndexFile, EveryTextSaveUnderFailedCallsAndKillsLeavesOldOrNewMarks) {
         const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         ASSERT_TRUE(killed || WIFEXITED(status));
         const bool saved = !killed && WEXITSTATUS(status) == static_cast<int>(SaveStatus::Saved);
+        if (fault.action == savefile::faults::Action::Fail) {
+          // Only a failed close (after the new text is on the disk) is still a save, and, for an
+          // index replaced through a temporary file, a folder that takes no new file: it is then
+          // rewritten in place.
+          const bool atomic = c.kind == Kind::Replaced || c.kind == Kind::ThroughLink;
+          EXPECT_EQ(saved, index == counted - 1 || (atomic && index == 0)) << WEXITSTATUS(status);
+        }
         const auto labels = std::filesystem::exists(target) ? labelsIn(target) : std::vector<std::string>{};
         if (saved) {
           EXPECT_EQ(labels, labelsOf(newMarks));
@@ -616,6 +625,37 @@ TEST(IndexFile, EveryTextSaveUnderFailedCallsAndKillsLeavesOldOrNewMarks) {
         EXPECT_EQ(namesIn(dir.path()), expected);
       }
   }
+}
+
+// An index of one name is replaced by a new file: a reader that has the old one open goes on reading
+// the old marks whole, and a second save while another holds the in-place lock waits and then
+// fails, leaving the index as it was.
+TEST(IndexFile, AReplacedIndexIsANewFileAndAnInPlaceRewriteWaitsForTheLock) {
+  TempDir dir;
+  const std::string path = dir.file("take.txt");
+  ASSERT_EQ(saveTextIndex(path, rowsOf({{1.0, "old"}})), SaveStatus::Saved);
+  std::ifstream reader(path, std::ios::binary);
+  ASSERT_EQ(saveTextIndex(path, rowsOf({{2.0, "new"}, {3.0, "more"}})), SaveStatus::Saved);
+  std::string held((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(held, "1.00\told\r\n");
+  EXPECT_EQ(test::readText(path), "2.00\tnew\r\n3.00\tmore\r\n");
+
+  ASSERT_EQ(::link(path.c_str(), dir.file("second.txt").c_str()), 0);
+  const std::string before = test::readText(path);
+  const int holder = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(30);
+    std::_Exit(static_cast<int>(saveTextIndex(path, rowsOf({{4.0, "late"}}))));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(holder);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveStatus::WriteFailed));
+  EXPECT_EQ(test::readText(path), before);
 }
 
 // Times beyond what 32 bits of 0.1 ms hold are stored as the farthest time there is (2^31 - 1 and
