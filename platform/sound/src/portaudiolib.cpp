@@ -118,14 +118,14 @@ void terminateAtExit()
 }  // namespace
 
 PortAudioGeneration::PortAudioGeneration(int number, const PortAudioCalls& calls)
-    : number(number), pa(calls), thread_(new PortAudioThread)  // never freed: see PortAudioThread
+    : number(number), pa(calls)
 {
 }
 
 bool PortAudioGeneration::call(const std::function<void()>& call, std::chrono::milliseconds deadline,
                                std::function<void()> cleanUp)
 {
-    if (thread_->call(call, deadline, std::move(cleanUp)))
+    if (thread_.call(call, deadline, std::move(cleanUp)))
         return true;
     abandoned_ = true;
     return false;

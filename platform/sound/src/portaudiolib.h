@@ -63,7 +63,7 @@ public:
     bool abandoned() const { return abandoned_; }
 
 private:
-    PortAudioThread* thread_;
+    PortAudioThread thread_;
     std::atomic<bool> spent_{false};
     std::atomic<bool> abandoned_{false};
 };

@@ -13,8 +13,8 @@
 
 namespace platform {
 
-// One such thread. It lives as long as the process (never destroyed: a thread stuck in a call
-// must not meet a destroyed queue at exit), so make one with `new` and keep the pointer.
+// One such thread. Its thread and queue live as long as the process (never destroyed: a thread
+// stuck in a call must not meet a destroyed queue at exit), whatever becomes of this object.
 class PortAudioThread {
 public:
     PortAudioThread();
