@@ -878,6 +878,29 @@ TEST(Axis, TitleMovesAlongItsAxisClearOfTheTextsOfAxesDrawnBefore) {
     }
 }
 
+TEST(Axis, UprightTitleMovesUpItsAxisClearOfAnEarlierText) {
+    // An upright axis at x 0.5 from y 0.1 to 0.9 (device 48 to 432), labels and title right of
+    // it: a text right of the axis at y 0.42 to 0.52 (device 201 to 249) sends the title to the
+    // longer stretch above it; one left of the axis leaves it centred (on device 240).
+    for (const bool right : {true, false}) {
+        textDevice();
+        std::vector<veklabelbox> others{{right ? 0.5 : 0.0, 0.42, right ? 1.0 : 0.45, 0.52}};
+        vekaxis(20242405, 0, 10, "Time (s)", nullptr, kBelow, 0.5f, 0.1f, 0.5f, 0.9f, 0.025f, 0.05f, nullptr, &others);
+        vekflush();
+        const RecText* title = nullptr;
+        for (const auto& t : rec.texts)
+            if (t.colour == 5) title = &t;
+        ASSERT_NE(title, nullptr) << right;
+        const int low = std::min(title->y, title->y1), high = std::max(title->y, title->y1);
+        if (right) {
+            EXPECT_GT(low, 249) << low << ".." << high;
+        } else {
+            EXPECT_LT(low, 240) << low << ".." << high;
+            EXPECT_GT(high, 240) << low << ".." << high;
+        }
+    }
+}
+
 TEST(Axis, MultiplierRoomIsHalfTheAxisLessACharacter) {
     // "*10**-3" is 7 characters of 7 device units here (half the size of 14); a label character
     // along a level axis is R = 0.9 x 0.03 x 0.75 (world y to world x on this device) = 12.96
