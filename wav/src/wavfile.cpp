@@ -1,5 +1,7 @@
 #include "wavgen/wavfile.h"
 
+#include "platform/filereplace.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -171,18 +173,14 @@ bool writeWav(const std::string& path, const WavData& wav, std::string* error)
         return fail(error, "invalid WAV format");
     if (wav.bytes.size() > kMaxDataBytes || wav.bytes.size() % std::size_t(wav.format.blockAlign()) != 0)
         return fail(error, "data is not a whole number of frames or too long for a WAV file");
-    std::uint8_t header[kHeaderBytes];
-    makeHeader(header, wav.format, std::uint32_t(wav.bytes.size()));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return fail(error, "cannot create " + path);
-    out.write(reinterpret_cast<const char*>(header), kHeaderBytes);
-    out.write(reinterpret_cast<const char*>(wav.bytes.data()), std::streamsize(wav.bytes.size()));
-    if (wav.bytes.size() & 1)
-        out.put('\0');
-    out.close();
-    if (!out)
-        return fail(error, "cannot write " + path);
+    // The whole image in memory, then a temporary file beside the target and a rename: a failed or
+    // killed write leaves the old file whole (test fixtures and wavgen write over files in use).
+    std::string image(kHeaderBytes + wav.bytes.size() + (wav.bytes.size() & 1), '\0');
+    makeHeader(reinterpret_cast<std::uint8_t*>(image.data()), wav.format, std::uint32_t(wav.bytes.size()));
+    std::memcpy(image.data() + kHeaderBytes, wav.bytes.data(), wav.bytes.size());
+    std::string why;
+    if (!platform::replaceFile(path, image, &why))
+        return fail(error, "cannot write " + path + ": " + why);
     return true;
 }
 

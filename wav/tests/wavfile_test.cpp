@@ -1,7 +1,10 @@
 #include "wavgen/wavfile.h"
 
+#include "platform/filereplace.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +99,35 @@ TEST(WavFile, WritesAndReadsBackEveryFormatExactly)
         EXPECT_EQ(back->bytes, wav.bytes);
         EXPECT_EQ(back->frames(), 3u);
         EXPECT_EQ(fileBytes(path).size() % 2, 0u) << "RIFF chunks have even length";
+    }
+}
+
+// A write that fails at any step (no room for the new file, a full disk, a failed sync, close or
+// rename) reports it and leaves the old file whole, with nothing else beside it.
+TEST(WavFile, AFailedWriteLeavesTheOldFileWhole)
+{
+    using platform::FileReplaceStep;
+    const std::string path = tempPath("replaced.wav");
+    for (FileReplaceStep failing : {FileReplaceStep::Create, FileReplaceStep::Write, FileReplaceStep::Sync,
+                                    FileReplaceStep::Close, FileReplaceStep::Rename}) {
+        SCOPED_TRACE(int(failing));
+        ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, {1, 2, 3, 4}));
+        const auto old = fileBytes(path);
+        static FileReplaceStep target;
+        target = failing;
+        platform::setFileReplaceFaultHook([](FileReplaceStep step, void*) { return step == target ? ENOSPC : 0; },
+                                          nullptr);
+        std::string error;
+        const bool written = wavgen::writeWav16(path, 8000, 1, std::vector<std::int16_t>(5000, 7), &error);
+        platform::setFileReplaceFaultHook(nullptr, nullptr);
+        EXPECT_FALSE(written);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(fileBytes(path), old);
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            entries += entry.path().filename().string().rfind("replaced.wav", 0) == 0;
+        EXPECT_EQ(entries, 1u) << "a temporary file was left beside the old one";
     }
 }
 
