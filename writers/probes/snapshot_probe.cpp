@@ -50,6 +50,8 @@ const writerprobe::Writer kWriters[] = {{"png", prepare, save, check}};
 
 int main(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  // Reading the image back needs no application; leaving it out keeps each check short.
+  if (argc > 2 && std::string(argv[2]) == "check") return writerprobe::run(argc, argv, kWriters, 1);
   QApplication app(argc, argv);
   return writerprobe::run(argc, argv, kWriters, 1);
 }
