@@ -1,6 +1,7 @@
 // Putting a rewritten data file in place, with a backup of the old one.
 #include "internal.h"
 #include "orvlib/update.h"
+#include "savefile/replace.h"
 
 #include <cerrno>
 #include <climits>
@@ -66,20 +67,8 @@ int makeBackup(const std::string& datafile, const std::string& backup) {
 
 }  // namespace
 
-std::string orvlinktarget(const std::string& path) {
-  std::string at = path;
-  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own bound on a chain of links
-    struct stat st;
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
-    if (n <= 0) break;
-    to.resize(static_cast<size_t>(n));
-    const size_t slash = at.rfind('/');
-    at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
-  }
-  return at;
-}
+// One way of following links for every writer of the suite (savefile/replace.h).
+std::string orvlinktarget(const std::string& path) { return savefile::finalTarget(path); }
 
 namespace detail {
 

@@ -1,7 +1,9 @@
 #include "platform/filereplace.h"
+#include "savefile/syscalls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -22,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileReplaceStep;
+namespace faults = savefile::faults;
 
 // A private folder, removed at the end.
 class FileReplace : public ::testing::Test {
@@ -36,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        platform::setFileReplaceFaultHook(nullptr, nullptr);
+        faults::disarm();
         fs::remove_all(dir_);
     }
     // The names in the folder, sorted.
@@ -51,6 +53,19 @@ protected:
     std::string dir_;
     std::string path_;
 };
+
+// The counted calls of one replaceFile of `path`, in order ("create write fsync rename close").
+std::vector<std::string> stepsOfASave(const std::string& path)
+{
+    faults::disarm();
+    EXPECT_TRUE(platform::replaceFile(path, "probe"));
+    std::istringstream trace(faults::trace());
+    std::vector<std::string> steps;
+    for (std::string step; trace >> step;)
+        steps.push_back(step);
+    faults::disarm();
+    return steps;
+}
 
 std::string contentOf(const std::string& path)
 {
@@ -89,22 +104,27 @@ TEST_F(FileReplace, KeepsTheOldModeAndGivesANewFileTheUmasksMode)
     ::umask(mask);
 }
 
-// Every step that can fail, failing: the old file stays as it was and nothing else is left.
+// Every step failing: the old file stays as it was and nothing else is left. The close comes after
+// the synced file is renamed into place, so a failing close no longer changes what is there.
 TEST_F(FileReplace, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
 {
-    const FileReplaceStep steps[] = {FileReplaceStep::Create, FileReplaceStep::Write, FileReplaceStep::Sync,
-                                     FileReplaceStep::Close, FileReplaceStep::Rename};
-    for (const FileReplaceStep step : steps) {
-        SCOPED_TRACE(static_cast<int>(step));
+    const std::vector<std::string> steps = stepsOfASave(path_);
+    ASSERT_EQ(steps, (std::vector<std::string>{"create", "write", "fsync", "rename", "close"}));
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        SCOPED_TRACE(steps[at]);
         put(path_, "old content");
-        static FileReplaceStep failing;
-        failing = step;
-        platform::setFileReplaceFaultHook([](FileReplaceStep s, void*) { return s == failing ? ENOSPC : 0; }, nullptr);
+        faults::arm(int(at), faults::Action::Fail, ENOSPC);
         std::string error;
-        EXPECT_FALSE(platform::replaceFile(path_, "new content", &error));
-        platform::setFileReplaceFaultHook(nullptr, nullptr);
-        EXPECT_EQ(error, std::strerror(ENOSPC));
-        EXPECT_EQ(contentOf(path_), "old content");
+        const bool written = platform::replaceFile(path_, "new content", &error);
+        faults::disarm();
+        if (steps[at] == "close") {
+            EXPECT_TRUE(written) << error;
+            EXPECT_EQ(contentOf(path_), "new content");
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, std::strerror(ENOSPC));
+            EXPECT_EQ(contentOf(path_), "old content");
+        }
         EXPECT_EQ(names(), std::vector<std::string>{"out.pdf"});
     }
 }
@@ -159,36 +179,22 @@ TEST_F(FileReplace, ANonPlainTargetIsRefusedWithoutWaiting)
 }
 
 // A second writer of the same path runs to its end in the middle of the first one, at each step:
-// both succeed, the file is whole (the last rename's), and no temporary is left.
+// both succeed, the file is whole (the later rename's), and no temporary is left.
 TEST_F(FileReplace, TwoWritersOfOnePathAtOnceBothFinishWhole)
 {
-    struct Context {
-        FileReplaceStep at;
-        std::string path;
-        bool secondWritten = false;
-        bool ran = false;
-    };
-    const FileReplaceStep steps[] = {FileReplaceStep::Create, FileReplaceStep::Write, FileReplaceStep::Sync,
-                                     FileReplaceStep::Close, FileReplaceStep::Rename};
-    for (const FileReplaceStep step : steps) {
-        SCOPED_TRACE(static_cast<int>(step));
+    const std::vector<std::string> steps = stepsOfASave(path_);
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t at = 0; at < steps.size(); ++at) {
+        SCOPED_TRACE(steps[at]);
         put(path_, "old");
-        Context context{step, path_};
-        platform::setFileReplaceFaultHook(
-            [](FileReplaceStep s, void* p) {
-                auto& c = *static_cast<Context*>(p);
-                if (s == c.at && !c.ran) {
-                    c.ran = true;
-                    c.secondWritten = platform::replaceFile(c.path, std::string(5000, '2'));
-                }
-                return 0;
-            },
-            &context);
+        bool secondWritten = false;
+        faults::armWork(int(at), [&] { secondWritten = platform::replaceFile(path_, std::string(5000, '2')); });
         EXPECT_TRUE(platform::replaceFile(path_, std::string(7000, '1')));
-        platform::setFileReplaceFaultHook(nullptr, nullptr);
-        EXPECT_TRUE(context.secondWritten);
-        // The first writer's rename comes last.
-        EXPECT_EQ(contentOf(path_), std::string(7000, '1'));
+        faults::disarm();
+        EXPECT_TRUE(secondWritten);
+        // The first writer's rename comes last unless the second one ran after it (at the close).
+        const bool firstRenamedLast = std::find(steps.begin() + long(at), steps.end(), "rename") != steps.end();
+        EXPECT_EQ(contentOf(path_), firstRenamedLast ? std::string(7000, '1') : std::string(5000, '2'));
         EXPECT_EQ(names(), std::vector<std::string>{"out.pdf"});
     }
 }

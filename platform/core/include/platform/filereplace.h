@@ -1,28 +1,20 @@
 #pragma once
-// Writing a whole file old-or-new: the bytes go to a temporary file of its own beside the target,
-// every write, the sync and the close are checked, and only then is it renamed over the target.
-// A failure (a full disk, a file-size limit, a folder that takes no new file) leaves the target as
-// it was and no temporary behind; two writers of the same path at once each finish whole, the
-// later rename winning.
+// Writing a whole file old-or-new, for callers that have the bytes at hand (a printed page, a
+// snapshot, a font): savefile::replaceFileWith (savefile/replace.h) under a plain error text. A
+// failure (a full disk, a file-size limit, a folder that takes no new file) leaves the target as
+// it was; two writers of the same path at once each finish whole, the later rename winning.
 
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Replaces (or creates) the plain file `path` with `bytes`. A target that exists and is not a plain
-// file (a FIFO, a folder, a device) is refused without being opened. On failure returns false with
-// a reason in *error when given ("not a plain file", or the system's text for the step that failed).
-// An existing target's permission bits are kept; a new file gets 0666 less the umask.
+// Replaces (or creates) the plain file `path` with `bytes`; a symbolic link stays a link and the
+// file it names is replaced. A target that exists and is not a plain file (a FIFO, a folder, a
+// device) is refused without being opened. On failure returns false with a reason in *error when
+// given ("not a plain file", or the system's text for the step that failed). An existing target's
+// permission bits are kept; a new file gets 0666 less the umask. Tests make a step fail through
+// savefile::faults (savefile/syscalls.h).
 bool replaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
-
-// For tests: the steps of replaceFile, each of which may be made to fail.
-enum class FileReplaceStep { Create, Write, Sync, Close, Rename };
-
-// For tests: called before each step; a non-zero result makes the step fail with that errno value
-// (a write that fails after some bytes is a Write step failing on a later call). The hook may also
-// act, for example write the same path itself. Null (the default) injects nothing. Not thread-safe.
-using FileReplaceFaultHook = int (*)(FileReplaceStep step, void* context);
-void setFileReplaceFaultHook(FileReplaceFaultHook hook, void* context);
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "savefile/replace.h"
 
 #include "counted.h"
-#include "orvlib/update.h"
 
 #include <cctype>
 #include <cerrno>
@@ -54,7 +53,20 @@ bool hold(int fd) {
 
 }  // namespace
 
-std::string finalTarget(const std::string& path) { return orv::orvlinktarget(path); }
+std::string finalTarget(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the kernel's own bound on a chain of links
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0) break;
+    to.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = at.rfind('/');
+    at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+  }
+  return at;
+}
 
 std::string temporaryTemplate(const std::string& target) {
   const std::size_t slash = target.rfind('/');
