@@ -21,6 +21,11 @@ Plan& plan() {
   return p;
 }
 
+std::function<int(const char*)>& watcher() {
+  static std::function<int(const char*)> hook;
+  return hook;
+}
+
 }  // namespace
 
 namespace faults {
@@ -29,6 +34,7 @@ void arm(int index, Action action, int error) { plan() = Plan{index, action, err
 void armWork(int index, std::function<void()> work) {
   plan() = Plan{index, Action::Fail, 0, 0, {}, std::move(work)};
 }
+void watch(std::function<int(const char* name)> hook) { watcher() = std::move(hook); }
 void disarm() { plan() = Plan{}; }
 int calls() { return plan().count; }
 const std::string& trace() { return plan().trace; }
@@ -42,6 +48,12 @@ bool proceed(const char* name) {
   const int at = p.count++;
   if (!p.trace.empty()) p.trace += ' ';
   p.trace += name;
+  if (watcher()) {
+    if (const int error = watcher()(name)) {
+      errno = error;
+      return false;
+    }
+  }
   if (at != p.index) return true;
   if (p.work) {
     const auto work = std::move(p.work);

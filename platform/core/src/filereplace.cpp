@@ -1,6 +1,9 @@
 #include "platform/filereplace.h"
 
 #include "savefile/replace.h"
+#include "savefile/syscalls.h"
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -20,6 +23,26 @@ bool replaceFile(const std::string& path, std::string_view bytes, std::string* e
         *error = notPlain ? "not a plain file" : savefile::reason(out.error);
     }
     return false;
+}
+
+void setFileReplaceFaultHook(FileReplaceFaultHook hook, void* context)
+{
+    if (!hook) {
+        savefile::faults::watch(nullptr);
+        return;
+    }
+    savefile::faults::watch([hook, context](const char* name) {
+        static const struct {
+            const char* name;
+            FileReplaceStep step;
+        } steps[] = {{"create", FileReplaceStep::Create}, {"write", FileReplaceStep::Write},
+                     {"fsync", FileReplaceStep::Sync},    {"close", FileReplaceStep::Close},
+                     {"rename", FileReplaceStep::Rename}};
+        for (const auto& s : steps)
+            if (std::strcmp(name, s.name) == 0)
+                return hook(s.step, context);
+        return 0;
+    });
 }
 
 }  // namespace platform

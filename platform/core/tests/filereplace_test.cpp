@@ -39,6 +39,7 @@ protected:
     void TearDown() override
     {
         faults::disarm();
+        platform::setFileReplaceFaultHook(nullptr, nullptr);
         fs::remove_all(dir_);
     }
     // The names in the folder, sorted.
@@ -127,6 +128,32 @@ TEST_F(FileReplace, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
         }
         EXPECT_EQ(names(), std::vector<std::string>{"out.pdf"});
     }
+}
+
+// The test hook of callers that name the steps: each step is asked in the order the save makes it,
+// and a step it fails fails the save as the counted call would.
+TEST_F(FileReplace, TheStepHookSeesEachStepAndFailsTheOneItNames)
+{
+    static std::vector<platform::FileReplaceStep> seen;
+    seen.clear();
+    platform::setFileReplaceFaultHook(
+        [](platform::FileReplaceStep step, void*) {
+            seen.push_back(step);
+            return step == platform::FileReplaceStep::Rename ? EIO : 0;
+        },
+        nullptr);
+    put(path_, "old content");
+    std::string error;
+    const bool written = platform::replaceFile(path_, "new content", &error);
+    platform::setFileReplaceFaultHook(nullptr, nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, std::strerror(EIO));
+    using S = platform::FileReplaceStep;
+    EXPECT_EQ(seen, (std::vector<S>{S::Create, S::Write, S::Sync, S::Rename, S::Close}));
+    EXPECT_EQ(contentOf(path_), "old content");
+    EXPECT_EQ(names(), std::vector<std::string>{"out.pdf"});
+    EXPECT_TRUE(platform::replaceFile(path_, "after"));
+    EXPECT_EQ(contentOf(path_), "after");
 }
 
 // A real full disk: a file-size limit stops the write part of the way (EFBIG, as SIGXFSZ is ignored).

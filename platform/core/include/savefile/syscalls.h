@@ -26,6 +26,10 @@ void arm(int index, Action action, int error = 0);
 // From now on `work` runs right before the call numbered `index` (another program's doing at that
 // moment, a second writer), and the call then goes ahead.
 void armWork(int index, std::function<void()> work);
+// From now on `hook` is asked right before every counted call (with its name); a non-zero result
+// makes that call fail with that errno value. The hook may also act (a second writer). An empty
+// hook (the default) asks nothing; disarm does not remove it.
+void watch(std::function<int(const char* name)> hook);
 // No fault; the count starts again at 0.
 void disarm();
 // Counted calls since the last arm or disarm.
