@@ -102,14 +102,15 @@ TEST(WavFile, WritesAndReadsBackEveryFormatExactly)
     }
 }
 
-// A write that fails at any step (no room for the new file, a full disk, a failed sync, close or
-// rename) reports it and leaves the old file whole, with nothing else beside it.
+// A write that fails at any step before the new file takes the name (no room for the new file, a
+// full disk, a failed sync or rename) reports it and leaves the old file whole, with nothing else
+// beside it. The close comes after the synced rename, so a failing close changes nothing saved.
 TEST(WavFile, AFailedWriteLeavesTheOldFileWhole)
 {
     using platform::FileReplaceStep;
     const std::string path = tempPath("replaced.wav");
-    for (FileReplaceStep failing : {FileReplaceStep::Create, FileReplaceStep::Write, FileReplaceStep::Sync,
-                                    FileReplaceStep::Close, FileReplaceStep::Rename}) {
+    for (FileReplaceStep failing :
+         {FileReplaceStep::Create, FileReplaceStep::Write, FileReplaceStep::Sync, FileReplaceStep::Rename}) {
         SCOPED_TRACE(int(failing));
         ASSERT_TRUE(wavgen::writeWav16(path, 8000, 1, {1, 2, 3, 4}));
         const auto old = fileBytes(path);
