@@ -177,7 +177,9 @@ bool writeWav(const std::string& path, const WavData& wav, std::string* error)
     // killed write leaves the old file whole (test fixtures and wavgen write over files in use).
     std::string image(kHeaderBytes + wav.bytes.size() + (wav.bytes.size() & 1), '\0');
     makeHeader(reinterpret_cast<std::uint8_t*>(image.data()), wav.format, std::uint32_t(wav.bytes.size()));
-    std::memcpy(image.data() + kHeaderBytes, wav.bytes.data(), wav.bytes.size());
+    // An empty sound has no data pointer to copy from.
+    if (!wav.bytes.empty())
+        std::memcpy(image.data() + kHeaderBytes, wav.bytes.data(), wav.bytes.size());
     std::string why;
     if (!platform::replaceFile(path, image, &why))
         return fail(error, "cannot write " + path + ": " + why);
