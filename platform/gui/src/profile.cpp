@@ -24,8 +24,11 @@ namespace platform {
 
 namespace {
 
-// How long a write waits for another writer of the same profile.
-constexpr int kLockWaitMs = 10000;
+// How long a write waits for another writer of the same profile, and the age at which a lock file
+// is taken as left behind (a writer killed before it wrote its process id into the lock file leaves
+// one that no live process can be found for); a write holds the lock for milliseconds.
+constexpr int kLockWaitMs = 15000;
+constexpr int kStaleLockMs = 10000;
 
 using ProfileValues = QMap<QString, QVariant>;
 
@@ -114,6 +117,7 @@ bool writeChanged(const QString& path, const std::function<void(QSettings&)>& ch
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
     if (!lock.tryLock(kLockWaitMs))
         return false;
 
