@@ -15,6 +15,7 @@
 #include <jack/jack.h>
 #include <pa_jack.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -421,13 +422,20 @@ TEST(PortAudioServerLoss, ADeviceClosedAsItsServerDiesEndsWithAFailure)
     ASSERT_TRUE(captureSome(in, rec, set, 3)) << in.errorText();
 
     server.signal(SIGSTOP);
-    std::thread killer([&server] {
+    std::atomic<bool> killed{false};
+    std::thread killer([&server, &killed] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the kill lands while the stop waits
         server.signal(SIGKILL);
+        killed = true;
     });
     const bool replayClosed = replay.out.close();
     const bool captureClosed = in.close();
+    const bool killedDuringTheStop = killed;
     killer.join();
+    // A machine so busy that the kill came only after the stops had given up on a frozen server is
+    // the frozen-server case, tested elsewhere: not this one.
+    if (!killedDuringTheStop)
+        GTEST_SKIP() << "the kill came after the stops had returned";
     EXPECT_TRUE(replayClosed);
     EXPECT_TRUE(captureClosed);
     pump();
